@@ -1,0 +1,408 @@
+#include "match/rivals/Enemy_Control.h"
+
+#include <climits>
+#include <cmath>
+#include "match/player/Object_Control.h"
+#include "match/rivals/GoManage.h"
+#include "match/world/ObjectShake.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scenes.h"
+#include "platform/device/Log.h"
+#include "platform/motion/PathMover.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Components.h"
+
+namespace {
+
+/// The direction to `to`, of length 1; nothing when the two points coincide.
+Vector3 Normalized(const Vector3& v) {
+    float len = glm::length(v);
+    if (!(len > 1e-5f) || !std::isfinite(len)) return Vector3(0.0f);
+    return v / len;
+}
+
+/// a + b without overflow (points are added from fields the driver can set).
+int AddClamped(int a, int b) {
+    long long s = static_cast<long long>(a) + b;
+    if (s > INT_MAX) return INT_MAX;
+    if (s < INT_MIN) return INT_MIN;
+    return static_cast<int>(s);
+}
+
+/// A direct child named `name` that is not on its way out (a destroyed effect stays in the
+/// hierarchy until the end of the frame, next to its replacement of the same name).
+Transform* LiveChildNamed(Transform* parent, const std::string& name) {
+    for (Transform* c : parent->children())
+        if (c->gameObject->name == name && !c->gameObject->isDestroying()) return c;
+    return nullptr;
+}
+
+struct LevelStep {
+    float scalSize;
+    float magLength;  ///< < 0: unchanged
+    float scaleFactor;
+    float canvasHeight;
+    int exp;
+};
+
+/// What reaching level 2..5 changes.
+LevelStep StepFor(int level) {
+    switch (level) {
+    case 2: return {2.0f + 0.01f * 2, -1.0f, 1.75f, 4.5f, 60};
+    case 3: return {1.95f, 4.0f, 1.75f, 4.8f, 180};
+    case 4: return {1.7f, 3.0f, 1.65f, 3.8f, 300};
+    default: return {1.4f, 2.0f, 1.6f, 3.2f, 450};
+    }
+}
+
+/// Wander directions by Rnum (not normalised: diagonals are longer).
+const Vector3 kWanderDir[9] = {
+    {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, -1}, {-1, 0, 1}, {-1, 0, -1}, {1, 0, 1}, {0, 0, -1}, {-1, 0, 0},
+};
+
+} // namespace
+
+// ---- start-up ---------------------------------------------------------------------------------
+
+void Enemy_Control::Start() {
+    if (GameObject* go = GameObject::Find("BriskoControlsCanvas")) easyCanvas = go->transform;
+    if (GameObject* go = GameObject::Find("Player")) {
+        player = go->transform;
+        playerCs = go->GetComponent<Player_Control>();
+    }
+    canvas = transform->Find("Canvas");
+    exp = 10;
+    Transform* effect = transform->GetChild(1);
+    if (effect) particlesSize = effect->gameObject->GetComponent<ParticlesSize>();
+    StartCoroutine("UpdateRandomNum");
+    if (effect) {
+        TornadoEffect = effect->gameObject;
+        torName = effect->gameObject->name;
+    }
+}
+
+Routine Enemy_Control::UpdateRandomNum() {
+    for (;;) {
+        Rnum = Random::Range(1, 9);
+        charact4Num = Random::Range(1, 3);
+        moveRnum = Random::Range(1, 3);
+        co_await WaitForSeconds(4.0f);
+    }
+}
+
+// ---- movement -----------------------------------------------------------------------------------
+
+void Enemy_Control::FixedUpdate() { Decide(); }
+
+bool Enemy_Control::PlayerDead() const { return playerCs->isDie; }
+
+float Enemy_Control::DistanceToPlayer() const { return vec3::Distance(transform->position(), player->position()); }
+
+void Enemy_Control::Decide() {
+    AstrictScope();
+    const int L = windLevel;
+    switch (characterNum) {
+    case 1:
+        Move();
+        break;
+    case 2: {
+        const int LP = playerCs->windLevel;
+        if (DistanceToPlayer() < static_cast<float>(4 * L + 3)) {
+            if (L < LP) Flee(player);
+            else if (L > LP && isPursue && !PlayerDead()) Pursue(player, 0.19f, 400);
+            else RT();
+        } else {
+            RivalScan(static_cast<float>(4 * L + 3), 0.1f, 500);
+        }
+        break;
+    }
+    case 3: {
+        const int LP = playerCs->windLevel;
+        if (DistanceToPlayer() < static_cast<float>(6 * L + 3)) {
+            if (L < LP) Flee(player);
+            else if (L > LP && isPursue && !PlayerDead()) Pursue(player, 0.2f, 500);
+            else RT();
+        } else {
+            RivalScan(static_cast<float>(3 * L + 3), 0.19f, 500);
+        }
+        break;
+    }
+    case 4: {
+        const int LP = playerCs->windLevel;
+        const bool near = DistanceToPlayer() < static_cast<float>(3 * L + 7);
+        if (near && charact4Num == 1) {
+            if (L < LP) Flee(player);
+            else if (L > LP && !PlayerDead()) Approach(player);
+            else RT();
+        } else if (near && charact4Num == 2) {
+            if (!PlayerDead() && L != LP) Flee(player);
+            else RT();
+        } else {
+            RivalScan(static_cast<float>(3 * L + 3), 0.19f, 200);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Enemy_Control::AstrictScope() {
+    Vector3 p = transform->position();
+    if (p.x < -199.0f) p.x = -199.0f;
+    if (p.x > 199.0f) p.x = 199.0f;
+    if (p.z < -111.5f) p.z = -111.5f;
+    if (p.z > 111.5f) p.z = 111.5f;
+    if (p != transform->position()) transform->SetPosition(p);
+}
+
+void Enemy_Control::Pursue(Transform* target, float s, int n) {
+    transform->SetPosition(transform->position() + Normalized(target->position() - transform->position()) * moveSpeed);
+    timer += 1;
+    if (Random::Range(1, 4) == 1) moveSpeed = s;
+    if (timer == n) {
+        timer = 0;
+        isPursue = false;
+        moveSpeed = 0.16f;
+        Invoke("GoNoPursue", 3.0f);
+    }
+}
+
+void Enemy_Control::Flee(Transform* target) {
+    transform->SetPosition(transform->position() - Normalized(target->position() - transform->position()) * moveSpeed);
+}
+
+void Enemy_Control::Approach(Transform* target) {
+    transform->SetPosition(transform->position() + Normalized(target->position() - transform->position()) * moveSpeed);
+}
+
+void Enemy_Control::RivalScan(float r, float s, int n) {
+    Enemy_Control* found = nullptr;
+    const Vector3 self = transform->position();
+    for (const auto& entry : GoManage::_instance->playerList) {
+        Transform* t = entry;
+        if (!t || t == transform) continue;
+        if (!(vec3::Distance(self, t->position()) < r)) continue;
+        if (auto* ec = t->gameObject->GetComponent<Enemy_Control>()) {
+            found = ec;
+            break;
+        }
+    }
+    if (!found) {
+        RT();
+        return;
+    }
+    const int LO = found->windLevel;
+    if (windLevel > LO && isPursue) Pursue(found->transform, s, n);
+    else if (windLevel != LO) Flee(found->transform);
+    else RT();
+}
+
+void Enemy_Control::RT() {
+    const Vector3 self = transform->position();
+    // The filter is the number the lookup gives, used as the mask itself; without a layer of that
+    // name it is -1, every layer.
+    std::vector<Collider*> hits =
+        Physics::OverlapSphere(self, static_cast<float>(radius), LayerMask::NameToLayer("layername"));
+    if (hits.empty()) {
+        Debug::Log("随机走");
+        Move();
+        return;
+    }
+    Object_Control* nearest = nullptr;
+    float best = 0.0f;
+    for (Collider* c : hits) {
+        auto* oc = c->gameObject->GetComponent<Object_Control>();
+        if (!oc) continue;
+        float d = vec3::Distance(self, oc->transform->position());
+        if (!nearest || d < best) {
+            nearest = oc;
+            best = d;
+        }
+    }
+    if (nearest && static_cast<int>(nearest->ObjectType) < windLevel) {
+        Vector3 p = nearest->transform->position();
+        transform->SetPosition(vec3::MoveTowards(self, Vector3(p.x, 0.0f, p.z), 0.16f));
+        return;
+    }
+    Move();
+}
+
+void Enemy_Control::Move() {
+    const Vector3 p = transform->position();
+    if (p.x > 198.0f) { Rnum = 8; moveRnum = 1; }
+    else if (p.x < -198.0f) { Rnum = 1; moveRnum = 1; }
+    else if (p.z > 110.0f) { Rnum = 7; moveRnum = 1; }
+    else if (p.z < -110.0f) { Rnum = 2; moveRnum = 1; }
+
+    if (DistanceToPlayer() > 5.0f && moveRnum == 1 && characterNum != 1 && !PlayerDead() && !isRamRun) {
+        Approach(player);
+        return;
+    }
+    if (windLevel < playerCs->windLevel) Flee(player);
+    else RomdanMove();
+    isRamRun = true;
+    Invoke("Con", 1.5f);
+}
+
+void Enemy_Control::RomdanMove() {
+    if (Rnum < 1 || Rnum > 8) return;
+    transform->SetPosition(transform->position() + kWanderDir[Rnum] * moveSpeed);
+}
+
+void Enemy_Control::GoNoPursue() { isPursue = true; }
+
+void Enemy_Control::Con() { isRamRun = false; }
+
+// ---- effect culling ---------------------------------------------------------------------------
+
+void Enemy_Control::Update() { ShowEffect(); }
+
+void Enemy_Control::ShowEffect() {
+    if (!isControlShowTornadoEffect) return;
+    if (!TornadoEffect || TornadoEffect->isDestroying()) {
+        Transform* t = LiveChildNamed(transform, torName);
+        TornadoEffect = t ? t->gameObject : nullptr;
+        if (!TornadoEffect) return;
+    }
+    const float d = DistanceToPlayer();
+    if (d >= 35.0f && TornadoEffect->activeSelf()) TornadoEffect->SetActive(false);
+    else if (d < 35.0f && !TornadoEffect->activeSelf()) TornadoEffect->SetActive(true);
+}
+
+void Enemy_Control::CloseEffect() { isControlShowTornadoEffect = true; }
+
+// ---- growth -----------------------------------------------------------------------------------
+
+void Enemy_Control::UpgradeFill() {
+    isControlShowTornadoEffect = false;
+    Transform* effect = LiveChildNamed(transform, torName);
+    if (effect) TornadoEffect = effect->gameObject;
+    if (TornadoEffect) TornadoEffect->SetActive(true);
+    particlesSize = effect ? effect->gameObject->GetComponent<ParticlesSize>() : nullptr;
+    if (windLevel >= 5) return;
+    windLevel += 1;
+    const LevelStep step = StepFor(windLevel);
+    if (particlesSize) {
+        particlesSize->ScalSize = step.scalSize;
+        if (step.magLength >= 0.0f) {
+            if (Transform* mag = LiveChildNamed(particlesSize->transform, "Mag1"))
+                if (auto* ps = mag->gameObject->GetComponent<ParticleSystem>()) ps->main.shape.length = step.magLength;
+        }
+    }
+    // The name label keeps its size on screen: take it off while the tornado grows.
+    Transform* label = canvas;
+    if (label) label->SetParent(transform->parent(), true);
+    transform->SetLocalScale(transform->localScale() * step.scaleFactor);
+    if (label) {
+        label->SetParent(transform, true);
+        label->SetLocalPosition(Vector3(0.0f, step.canvasHeight, 0.0f));
+    }
+    exp = step.exp;
+    currentExp = 0;
+    Invoke("CloseEffect", 2.0f);
+}
+
+// ---- contacts -----------------------------------------------------------------------------------
+
+void Enemy_Control::OnTriggerEnter(Collider& other) {
+    if (other.CompareTag("Enemy")) {
+        auto* o = other.gameObject->GetComponent<Enemy_Control>();
+        if (o && windLevel < o->windLevel && !isInvincible) {
+            co = &other;
+            o->minute = AddClamped(o->minute, minute / 2);
+            minute = 0;
+            transform->SetPosition(Vector3(0.0f, -1000.0f, 0.0f));
+            CerateStruckPanel();
+            DelayedCarate();
+            Debug::Log("被撕裂");
+        }
+    }
+    auto* oc = other.gameObject->GetComponent<Object_Control>();
+    if (!oc) return;
+    const int type = static_cast<int>(oc->ObjectType);
+    if (type < windLevel) {
+        oc->isRoolUp = true;
+        if (other.CompareTag("SplineMove"))
+            if (auto* mover = other.gameObject->GetComponent<PathMover>()) mover->Stop();
+    } else if (type == windLevel && windLevel <= 4) {
+        other.gameObject->AddComponent<ObjectShake>();
+    }
+    if (oc->isRoolUp) minute = AddClamped(minute, oc->score);
+    GoManage::_instance->MinuteRank();
+}
+
+void Enemy_Control::OnTriggerExit(Collider& other) {
+    if (auto* shake = other.gameObject->GetComponent<ObjectShake>()) Destroy(shake);
+}
+
+void Enemy_Control::CerateStruckPanel() {
+    GameObject* tmpl = Resources::Load("UI/StruckDown_Panel");
+    if (!tmpl) return;
+    GameObject* panel = Instantiate(tmpl, easyCanvas);
+    if (Transform* win = panel->transform->Find("WinText")) {
+        Enemy_Control* winner = co ? co->gameObject->GetComponent<Enemy_Control>() : nullptr;
+        Text* t = win->gameObject->GetComponent<Text>();
+        if (t && winner && winner->enemyName_Text) t->text = winner->enemyName_Text->text;
+    }
+    if (Transform* die = panel->transform->Find("DieText")) {
+        Text* t = die->gameObject->GetComponent<Text>();
+        if (t && enemyName_Text) t->text = enemyName_Text->text;
+    }
+    // The notice goes away as the player's own struck panel does.
+    Destroy(panel, 2.5f);
+}
+
+// ---- death and return ---------------------------------------------------------------------------
+
+void Enemy_Control::DelayedCarate() { Invoke("Resurgence", 5.0f); }
+
+void Enemy_Control::Resurgence() {
+    const int x = Random::Range(-197, 198);
+    const int z = Random::Range(-109, 109);
+
+    currentExp = 0;
+    windLevel = 1;
+    exp = 10;
+    if (SliderValueImage) SliderValueImage->SetFillAmount(0.0f);
+    transform->SetLocalScale(Vector3(1.0f));
+
+    std::string pedestalName;
+    if (Transform* old = LiveChildNamed(transform, torName)) {
+        if (old->childCount() > 0) pedestalName = old->GetChild(old->childCount() - 1)->gameObject->name;
+        Destroy(old->gameObject);
+    }
+
+    if (GameObject* tmpl = Resources::Load("TornadoModel/Tornado/" + torName)) {
+        GameObject* effect = Instantiate(tmpl, transform);
+        effect->name = torName;
+        effect->transform->SetLocalPosition(Vector3(0.0f));
+        // A pedestal added at spawn is named after its "Pedestal_Effect" template; the built-in
+        // one is "pedestal". Put the bought one back in place of the built-in one.
+        if (pedestalName.size() >= 10) {
+            if (effect->transform->childCount() > 0)
+                Destroy(effect->transform->GetChild(effect->transform->childCount() - 1)->gameObject);
+            if (GameObject* pedTmpl = Resources::Load("TornadoModel/Pedestal/" + pedestalName)) {
+                GameObject* ped = Instantiate(pedTmpl, effect->transform);
+                ped->name = pedestalName;
+                ped->transform->SetLocalPosition(Vector3(0.0f));
+            }
+        }
+    }
+    Transform* now = LiveChildNamed(transform, torName);
+    TornadoEffect = now ? now->gameObject : nullptr;
+
+    StartInvincible();
+    transform->SetPosition(Vector3(static_cast<float>(x), 0.0f, static_cast<float>(z)));
+}
+
+void Enemy_Control::StartInvincible() {
+    isInvincible = true;
+    if (invincible_Panel) invincible_Panel->SetActive(true);
+    Invoke("CloseInvincible", 5.0f);
+}
+
+void Enemy_Control::CloseInvincible() {
+    isInvincible = false;
+    if (invincible_Panel) invincible_Panel->SetActive(false);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The windowed backend: an SDL2 window with an OpenGL ES 3.0 context, the GL renderer, OpenAL
+// sound (or silence when there is no sound device) and input from mouse, touch, keyboard and game
+// controllers. F11 and Alt+Enter switch full screen; a minimised window draws nothing and
+// WaitForNextFrame sleeps.
+#include <memory>
+#include <string>
+#include "platform/core/Backend.h"
+
+struct SdlBackendOptions {
+    int width = 1280;            ///< window size in screen points
+    int height = 720;
+    bool fullscreen = false;     ///< start in desktop full screen
+    bool vsync = true;           ///< wait for the display's refresh when presenting
+    bool hidden = false;         ///< no visible window (tests, benchmarks); frames are still drawn
+    bool audio = true;           ///< false: the silent device, even when a sound card exists
+    int shadowMapSize = 2048;    ///< texels per side of the sun's shadow map; 0 turns shadows off
+    std::string title = "Tornado";
+};
+
+class SdlBackend final : public Backend {
+public:
+    ~SdlBackend() override;
+    void PollInput(InputState& input) override;
+    void Present(const render::FrameData& frame) override;
+    AudioDevice& Audio() override;
+    bool HasWindow() const override { return true; }
+    bool Screenshot(const std::string& path, std::string& error) override;
+    bool Rumble(int milliseconds) override;
+    void WaitForNextFrame(int targetFrameRate) override;
+    void SetTextInput(bool on) override;
+
+    /// Draw calls of the last presented frame.
+    int LastDrawCalls() const;
+    /// Switches between a window and desktop full screen.
+    void SetFullscreen(bool on);
+    bool IsFullscreen() const;
+    /// Drawable size in pixels (larger than the window size on high-DPI screens).
+    void DrawableSize(int& width, int& height) const;
+    /// Resizes the window (in screen points), as a user dragging its border would.
+    void SetWindowSize(int width, int height);
+
+    struct Impl;
+
+private:
+    friend std::unique_ptr<SdlBackend> MakeSdlBackend(const SdlBackendOptions&, std::string*);
+    explicit SdlBackend(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+/// Opens the window; nullptr with the reason in `error` when there is no display or no GL ES 3.
+std::unique_ptr<SdlBackend> MakeSdlBackend(const SdlBackendOptions& options = {}, std::string* error = nullptr);

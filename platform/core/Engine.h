@@ -1,0 +1,78 @@
+#pragma once
+// One engine: the world, time, input, physics, audio and the backend, and the frame function.
+//
+// Frame order (Frame()):
+//   input → pending Starts → physics steps (each: every FixedUpdate, then trigger enter/leave)
+//   → pending Starts → Update → timed calls → routine steps → LateUpdate → animators, particles,
+//   path movers' and joystick's work is done inside their own Update → drawing and the GUI pass
+//   → deferred destruction → a requested scene load.
+// Every frame advances exactly 1/60 s of unscaled time.
+#include <functional>
+#include <memory>
+#include <string>
+#include "platform/core/Backend.h"
+#include "platform/core/World.h"
+#include "platform/input/InputState.h"
+
+class PhysicsWorld;
+class SceneRegistry;
+
+class Engine {
+public:
+    Engine(std::unique_ptr<Backend> backend, uint64_t seed);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine of this process (the most recently created one still alive).
+    static Engine& Get();
+    static bool Exists();
+
+    /// Runs one frame. Never blocks.
+    void Frame();
+    /// Runs n frames.
+    void Frames(int n);
+
+    World& world() { return *world_; }
+    PhysicsWorld& physics() { return *physics_; }
+    Backend& backend() { return *backend_; }
+    AudioDevice& audio() { return backend_->Audio(); }
+    InputState& input() { return input_; }
+    SceneRegistry& scenes() { return *scenes_; }
+
+    /// Input injected by the driver or tests is used instead of the backend's for this frame.
+    bool inputInjected = false;
+
+    /// Hooks run at fixed points of the frame (renderer collection, UI layout, ...).
+    using Hook = std::function<void()>;
+    void AddPreRenderHook(Hook h) { preRender_.push_back(std::move(h)); }
+    /// Run right after input is read, before any behaviour (the UI event system).
+    void AddInputHook(Hook h) { inputHooks_.push_back(std::move(h)); }
+    /// Called with the frame to draw after the scene has been collected, before Present.
+    void AddCollector(std::function<void(render::FrameData&)> c) { collectors_.push_back(std::move(c)); }
+    render::FrameData& frameData() { return frame_; }
+
+    // time state (read through the Time facade)
+    struct Clock {
+        double time = 0, unscaledTime = 0, fixedAccumulator = 0;
+        float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
+        long long frameCount = 0;
+        bool inFixedStep = false;
+        bool inFrame = false; ///< between the start and the end of Frame()
+        int targetFrameRate = 60;
+    } clock;
+    static constexpr float kFrameDuration = 1.0f / 60.0f;
+
+private:
+    static Engine*& current();
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<SceneRegistry> scenes_;
+    InputState input_;
+    std::vector<Hook> preRender_;
+    std::vector<Hook> inputHooks_;
+    std::vector<std::function<void(render::FrameData&)>> collectors_;
+    render::FrameData frame_;
+    Engine* previous_ = nullptr;
+};

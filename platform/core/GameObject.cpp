@@ -1,0 +1,148 @@
+#include "platform/core/GameObject.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+
+GameObject::GameObject(std::string n) : name(std::move(n)) {
+    auto t = std::make_unique<Transform>();
+    t->gameObject = this;
+    t->transform = t.get();
+    transform = t.get();
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    return Engine::Get().world().CreateObject(std::move(name), parent);
+}
+
+void GameObject::SetActive(bool on) {
+    if (activeSelf_ == on) return;
+    activeSelf_ = on;
+    Engine::Get().world().OnActiveChanged(this);
+}
+
+Component* GameObject::AddComponentInternal(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject = this;
+    raw->transform = transform;
+    components_.push_back(std::move(c));
+    Engine::Get().world().OnAdded(this, raw);
+    return raw;
+}
+
+Component* GameObject::GetComponentByTypeName(std::string_view type) const {
+    for (const auto& c : components_)
+        if (type == c->TypeName()) return c.get();
+    return nullptr;
+}
+
+GameObject* GameObject::Find(std::string_view n) {
+    GameObject* found = nullptr;
+    Engine::Get().world().ForEachObject(
+        [&](GameObject* go) {
+            if (go->name == n) {
+                found = go;
+                return false;
+            }
+            return true;
+        },
+        false);
+    return found;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view t) {
+    GameObject* found = nullptr;
+    Engine::Get().world().ForEachObject(
+        [&](GameObject* go) {
+            if (go->tag == t) {
+                found = go;
+                return false;
+            }
+            return true;
+        },
+        false);
+    return found;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view t) {
+    std::vector<GameObject*> out;
+    Engine::Get().world().ForEachObject(
+        [&](GameObject* go) {
+            if (go->tag == t) out.push_back(go);
+            return true;
+        },
+        false);
+    return out;
+}
+
+void Destroy(GameObject* go, float delay) {
+    if (go) Engine::Get().world().MarkForDestroy(go, delay);
+}
+void Destroy(Component* c, float delay) {
+    if (c) Engine::Get().world().MarkForDestroy(c, delay);
+}
+void DestroyImmediate(GameObject* go) {
+    if (go) Engine::Get().world().DestroyNow(go);
+}
+void DontDestroyOnLoad(GameObject* go) {
+    if (go) Engine::Get().world().MakePersistent(go);
+}
+
+GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPositionStays) {
+    if (!original) throw MissingReference("Instantiate of a missing object");
+    return Engine::Get().world().Clone(original, parent, worldPositionStays);
+}
+
+GameObject* Instantiate(GameObject* original, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+    GameObject* go = Instantiate(original, parent, true);
+    go->transform->SetPosition(position);
+    go->transform->SetRotation(rotation);
+    return go;
+}
+
+// ---- Component / Behaviour -------------------------------------------------------------------
+
+const std::string& Component::name() const { return gameObject->name; }
+const std::string& Component::tag() const { return gameObject->tag; }
+bool Component::CompareTag(std::string_view t) const { return gameObject && gameObject->tag == t; }
+
+bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject && gameObject->activeInHierarchy(); }
+
+void Behaviour::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (Engine::Exists()) Engine::Get().world().OnBehaviourEnabledChanged(this);
+}
+
+void Behaviour::Invoke(std::string_view n, float delay) { Engine::Get().world().AddTimedCall(this, std::string(n), delay, 0.0f); }
+void Behaviour::InvokeRepeating(std::string_view n, float delay, float rate) {
+    Engine::Get().world().AddTimedCall(this, std::string(n), delay, rate > 0 ? rate : 0.0f);
+}
+void Behaviour::CancelInvoke() { Engine::Get().world().CancelTimedCalls(this, "", true); }
+void Behaviour::CancelInvoke(std::string_view n) { Engine::Get().world().CancelTimedCalls(this, n, false); }
+bool Behaviour::IsInvoking(std::string_view n) const { return Engine::Get().world().HasTimedCall(this, n); }
+
+void Behaviour::StartCoroutine(std::string_view n) {
+    Routine r;
+    if (!MakeRoutine(n, r)) throw std::runtime_error("no routine named " + std::string(n) + " on " + TypeName());
+    Engine::Get().world().AddRoutine(this, std::string(n), std::move(r));
+}
+void Behaviour::StartCoroutine(Routine routine, std::string n) {
+    Engine::Get().world().AddRoutine(this, std::move(n), std::move(routine));
+}
+void Behaviour::StopCoroutine(std::string_view n) { Engine::Get().world().StopRoutines(this, n, false); }
+void Behaviour::StopAllCoroutines() { Engine::Get().world().StopRoutines(this, "", true); }
+
+// ---- routine awaiters ----------------------------------------------------------------------------
+
+void WaitForSeconds::await_suspend(Routine::handle_type h) const noexcept {
+    h.promise().wait = Routine::Wait::Seconds;
+    h.promise().resumeAt = Time::time() + seconds;
+}
+
+void NextFrame::await_suspend(Routine::handle_type h) const noexcept {
+    h.promise().wait = Routine::Wait::Frame;
+    // Started between frames, the next frame is the one to resume in.
+    h.promise().resumeFrame = Time::frameCount() + (Engine::Get().clock.inFrame ? 1 : 0);
+}

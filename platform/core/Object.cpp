@@ -1,0 +1,41 @@
+#include "platform/core/Object.h"
+
+std::vector<ObjectTable::Slot>& ObjectTable::slots() {
+    static std::vector<Slot> s(1);
+    return s;
+}
+
+std::vector<uint32_t>& ObjectTable::freeList() {
+    static std::vector<uint32_t> f;
+    return f;
+}
+
+Handle ObjectTable::Add(Object* o) {
+    auto& s = slots();
+    auto& f = freeList();
+    uint32_t index;
+    if (!f.empty()) {
+        index = f.back();
+        f.pop_back();
+    } else {
+        index = static_cast<uint32_t>(s.size());
+        s.push_back(Slot{});
+    }
+    s[index].ptr = o;
+    return Handle{index, s[index].gen};
+}
+
+void ObjectTable::Remove(Handle h) {
+    auto& s = slots();
+    if (h.index == 0 || h.index >= s.size() || s[h.index].gen != h.gen) return;
+    s[h.index].ptr = nullptr;
+    s[h.index].gen++;
+    freeList().push_back(h.index);
+}
+
+size_t ObjectTable::LiveCount() {
+    size_t n = 0;
+    for (const Slot& s : slots())
+        if (s.ptr) n++;
+    return n;
+}

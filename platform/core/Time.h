@@ -1,0 +1,23 @@
+#pragma once
+// Game time. Every frame advances exactly `frameDuration` of unscaled time (1/60 s): the game's
+// per-frame amounts are fixed steps, and a headless run and a windowed run see the same clock.
+// Scaled time is unscaled time times the time scale; physics steps, timed calls and timed waits
+// run on scaled time, so a time scale of 0 stops them while frames go on.
+namespace Time {
+constexpr float fixedDeltaTime = 0.02f; ///< one physics step of scaled time
+/// Seconds of scaled time of this frame (inside FixedUpdate: fixedDeltaTime).
+float deltaTime();
+float unscaledDeltaTime();
+/// Scaled seconds since the engine started.
+double time();
+double unscaledTime();
+float timeScale();
+void SetTimeScale(float scale);
+/// Frames run so far.
+long long frameCount();
+} // namespace Time
+
+namespace Application {
+int targetFrameRate();
+void SetTargetFrameRate(int fps);
+} // namespace Application

@@ -1,0 +1,269 @@
+#include "platform/core/Transform.h"
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+namespace vec3 {
+Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta) {
+    Vector3 d = target - current;
+    float dist = glm::length(d);
+    if (dist <= maxDelta || dist == 0.0f) return target;
+    return current + d / dist * maxDelta;
+}
+float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
+} // namespace vec3
+
+Quaternion EulerToQuat(const Vector3& e) {
+    Vector3 r = glm::radians(e);
+    Quaternion qx = glm::angleAxis(r.x, Vector3(1, 0, 0));
+    Quaternion qy = glm::angleAxis(r.y, Vector3(0, 1, 0));
+    Quaternion qz = glm::angleAxis(r.z, Vector3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+static float Wrap360(float a) {
+    a = std::fmod(a, 360.0f);
+    if (a < 0) a += 360.0f;
+    if (a >= 360.0f) a -= 360.0f;
+    return a;
+}
+
+Vector3 QuatToEuler(const Quaternion& qIn) {
+    // Inverse of q = qy * qx * qz (rotation matrix R = Ry Rx Rz).
+    glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
+    // glm is column major: m[col][row]
+    float sx = -m[2][1]; // R[1][2] = -sin(x)
+    sx = std::clamp(sx, -1.0f, 1.0f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::fabs(sx) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]); // R[0][2], R[2][2]
+        z = std::atan2(m[0][1], m[1][1]); // R[1][0], R[1][1]
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    return Vector3(Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z)));
+}
+
+Transform::Transform(const Transform& o)
+    : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
+
+namespace {
+// Fields of a transform as the driver sees them: position, localPosition, localScale, eulerAngles.
+template <class G, class S>
+class PropertyAccess final : public FieldAccess {
+public:
+    PropertyAccess(G g, S s) : get_(g), set_(s) {}
+    json Get() const override { return fields::ToJson(get_()); }
+    bool Set(const json& v, std::string& err) override {
+        Vector3 x;
+        if (!fields::FromJson(v, x, err)) return false;
+        set_(x);
+        return true;
+    }
+
+private:
+    G get_;
+    S set_;
+};
+template <class G, class S> PropertyAccess<G, S> Prop(G g, S s) { return PropertyAccess<G, S>(g, s); }
+} // namespace
+
+void Transform::VisitFields(FieldVisitor& v) {
+    auto p = Prop([this] { return position(); }, [this](Vector3 x) { SetPosition(x); });
+    v.OnField("position", p);
+    auto lp = Prop([this] { return localPosition(); }, [this](Vector3 x) { SetLocalPosition(x); });
+    v.OnField("localPosition", lp);
+    auto ls = Prop([this] { return localScale(); }, [this](Vector3 x) { SetLocalScale(x); });
+    v.OnField("localScale", ls);
+    auto e = Prop([this] { return eulerAngles(); }, [this](Vector3 x) { SetEulerAngles(x); });
+    v.OnField("eulerAngles", e);
+}
+
+void Transform::MarkDirty() {
+    worldDirty_ = true;
+    version_++;
+    for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+void Transform::SetLocalRotation(const Quaternion& q) {
+    localRotation_ = glm::normalize(q);
+    MarkDirty();
+}
+void Transform::SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    MarkDirty();
+}
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+    if (worldDirty_) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.0f), localScale_);
+        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        worldDirty_ = false;
+    }
+    return world_;
+}
+
+Vector3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    return Vector3(localToWorldMatrix()[3]);
+}
+
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+Vector3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetPosition(const Vector3& p) {
+    if (!parent_) {
+        SetLocalPosition(p);
+        return;
+    }
+    SetLocalPosition(Vector3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(p, 1.0f)));
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    return Vector3(localToWorldMatrix() * glm::vec4(p, 1.0f));
+}
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    return Vector3(glm::inverse(localToWorldMatrix()) * glm::vec4(p, 1.0f));
+}
+Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
+
+void Transform::Rotate(const Vector3& euler, Space relativeTo) {
+    Quaternion q = EulerToQuat(euler);
+    if (relativeTo == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float degrees, Space relativeTo) {
+    if (glm::length(axis) == 0.0f) return;
+    Quaternion q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    if (relativeTo == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * rotation());
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
+    if (glm::length(axis) == 0.0f) return;
+    Quaternion q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    Vector3 pos = position();
+    SetPosition(point + q * (pos - point));
+    SetRotation(q * rotation());
+}
+
+void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
+    Vector3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    dir = glm::normalize(dir);
+    Vector3 up = worldUp;
+    if (std::fabs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = Vector3(0, 0, 1);
+    // Left-handed look rotation: forward = +z, up = +y, right = up x forward.
+    Vector3 right = glm::normalize(glm::cross(up, dir));
+    Vector3 newUp = glm::cross(dir, right);
+    glm::mat3 m(right, newUp, dir);
+    SetRotation(glm::quat_cast(m));
+}
+
+void Transform::Translate(const Vector3& delta, Space relativeTo) {
+    SetPosition(position() + (relativeTo == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_ || newParent == this) return;
+    if (newParent && newParent->IsChildOf(this)) return; // would make a cycle
+    Vector3 wp = position();
+    Quaternion wr = rotation();
+    Vector3 ws = lossyScale();
+    if (parent_) {
+        auto& c = parent_->children_;
+        c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    }
+    Transform* old = parent_;
+    parent_ = newParent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        if (parent_) {
+            localPosition_ = Vector3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(wp, 1.0f));
+            localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * wr);
+            Vector3 ps = parent_->lossyScale();
+            localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                                  ps.z != 0 ? ws.z / ps.z : ws.z);
+        } else {
+            localPosition_ = wp;
+            localRotation_ = wr;
+            localScale_ = ws;
+        }
+    }
+    MarkDirty();
+    if (gameObject && Engine::Exists()) Engine::Get().world().OnParentChanged(gameObject);
+    (void)old;
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    auto& c = parent_->children_;
+    return static_cast<int>(std::find(c.begin(), c.end(), this) - c.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& c = parent_->children_;
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    index = std::clamp(index, 0, static_cast<int>(c.size()));
+    c.insert(c.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->children_)
+            if (c->gameObject && c->gameObject->name == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path = path.substr(slash + 1);
+    }
+    return cur == this ? nullptr : const_cast<Transform*>(cur);
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}

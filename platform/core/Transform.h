@@ -1,0 +1,102 @@
+#pragma once
+// Placement in the scene: local position, rotation and scale under a parent, and the world
+// values derived from them. Euler angles are in degrees and applied in the order z, x, y
+// (q = qy * qx * qz), as a scene editor shows them.
+#include <string_view>
+#include <vector>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include "platform/core/Component.h"
+
+using Vector2 = glm::vec2;
+using Vector3 = glm::vec3;
+using Quaternion = glm::quat;
+using Color = glm::vec4;
+
+enum class Space { Self, World };
+
+namespace vec3 {
+inline const Vector3 up{0, 1, 0};
+inline const Vector3 forward{0, 0, 1};
+inline const Vector3 right{1, 0, 0};
+inline const Vector3 zero{0, 0, 0};
+inline const Vector3 one{1, 1, 1};
+/// Moves `current` towards `target` by at most `maxDelta` (lands exactly on target when close).
+Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta);
+float Distance(const Vector3& a, const Vector3& b);
+} // namespace vec3
+
+Quaternion EulerToQuat(const Vector3& degrees);
+Vector3 QuatToEuler(const Quaternion& q); ///< degrees, each in [0, 360)
+
+class Transform final : public Component {
+public:
+    COMPONENT(Transform)
+    Transform() = default;
+    Transform(const Transform& o);
+    void VisitFields(FieldVisitor& v) override;
+
+    Vector3 localPosition() const { return localPosition_; }
+    Quaternion localRotation() const { return localRotation_; }
+    Vector3 localScale() const { return localScale_; }
+    Vector3 localEulerAngles() const { return QuatToEuler(localRotation_); }
+    void SetLocalPosition(const Vector3& p);
+    void SetLocalRotation(const Quaternion& q);
+    void SetLocalScale(const Vector3& s);
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(EulerToQuat(e)); }
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 eulerAngles() const { return QuatToEuler(rotation()); }
+    Vector3 lossyScale() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    void SetEulerAngles(const Vector3& e) { SetRotation(EulerToQuat(e)); }
+
+    const glm::mat4& localToWorldMatrix() const;
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const;
+    Vector3 forward() const { return rotation() * vec3::forward; }
+    Vector3 up() const { return rotation() * vec3::up; }
+    Vector3 right() const { return rotation() * vec3::right; }
+
+    /// Rotates by Euler angles (degrees) about the object's own axes or the world axes.
+    void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& axis, float degrees, Space relativeTo = Space::Self);
+    /// Rotates about `axis` through `point` (world space), moving and turning the object.
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+    /// Turns so that forward points at `target` (world space).
+    void LookAt(const Vector3& target, const Vector3& worldUp = vec3::up);
+    void Translate(const Vector3& delta, Space relativeTo = Space::Self);
+
+    Transform* parent() const { return parent_; }
+    /// Re-parents. With worldPositionStays the world placement is kept, else the local values.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    /// The child at `index`, or nullptr when out of range.
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    /// A direct child by name, or a path "a/b/c" of child names; inactive children included.
+    Transform* Find(std::string_view nameOrPath) const;
+    Transform* root() const;
+    bool IsChildOf(const Transform* other) const;
+
+    /// Bumped whenever this transform's world placement may have changed (physics caches use it).
+    uint32_t version() const { return version_; }
+
+private:
+    friend class World;
+    void MarkDirty();
+    Vector3 localPosition_{0.0f};
+    Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 localScale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    mutable glm::mat4 world_{1.0f};
+    mutable bool worldDirty_ = true;
+    uint32_t version_ = 1;
+};

@@ -1,0 +1,577 @@
+#include "platform/core/World.h"
+#include <algorithm>
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/device/Log.h"
+#include "platform/physics/Collider.h"
+
+World::World() = default;
+
+World::~World() {
+    // Tear down without calling behaviours: the engine is going away.
+    routines_.clear();
+    timed_.clear();
+    for (auto& go : objects_)
+        if (go->inWorld_)
+            for (auto& c : go->components_) c->OnWorldExit();
+    objects_.clear();
+    templates_.clear();
+}
+
+void World::Guard(const char* what, Behaviour* b, const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        std::string where = b && b->gameObject ? std::string(b->TypeName()) + " on " + b->gameObject->name : "?";
+        Debug::LogError(std::string(what) + " of " + where + ": " + e.what());
+    }
+}
+
+// ---- creation ---------------------------------------------------------------------------------
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+    bool asTemplate = mode_ == Mode::Template || (parent && parent->gameObject->isTemplate_);
+    auto up = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject* go = up.get();
+    go->isTemplate_ = asTemplate;
+    if (asTemplate) {
+        templates_.push_back(std::move(up));
+    } else {
+        go->storeIndex_ = objects_.size();
+        objects_.push_back(std::move(up));
+    }
+    if (parent) {
+        go->transform->parent_ = parent;
+        parent->children_.push_back(go->transform);
+        go->activeInHierarchy_ = go->activeSelf_ && parent->gameObject->activeInHierarchy_;
+    } else {
+        if (!asTemplate) roots_.push_back(go);
+        go->activeInHierarchy_ = go->activeSelf_;
+    }
+    if (!asTemplate && mode_ == Mode::Live) {
+        EnterWorld(go);
+        if (go->activeInHierarchy_) Wake(go);
+    }
+    return go;
+}
+
+std::vector<GameObject*> World::Roots() const { return roots_; }
+
+void World::ForEachObject(const std::function<bool(GameObject*)>& f, bool includeInactive) const {
+    std::function<bool(GameObject*)> walk = [&](GameObject* go) {
+        if (!includeInactive && !go->activeInHierarchy_) return true;
+        if (!f(go)) return false;
+        for (Transform* c : go->transform->children_)
+            if (!walk(c->gameObject)) return false;
+        return true;
+    };
+    for (GameObject* r : roots_)
+        if (!walk(r)) return;
+}
+
+void World::EnterWorld(GameObject* go) {
+    if (go->inWorld_ || go->isTemplate_) return;
+    go->inWorld_ = true;
+    for (size_t i = 0; i < go->components_.size(); i++) go->components_[i]->OnWorldEnter();
+}
+
+void World::Wake(GameObject* go) {
+    if (!go->activeInHierarchy_ || go->isTemplate_) return;
+    std::vector<Behaviour*> bs;
+    for (auto& c : go->components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+    for (Behaviour* b : bs) {
+        Ref<Behaviour> ref(b);
+        if (!ref || !go->activeInHierarchy_) break;
+        if (!b->awoken_) {
+            b->awoken_ = true;
+            behaviours_.push_back(b->handle());
+            Guard("Awake", b, [b] { b->Awake(); });
+        }
+        if (ref && b->enabled_ && !b->enableCalled_ && go->activeInHierarchy_) CallEnable(b);
+    }
+    std::vector<Transform*> kids = go->transform->children_;
+    for (Transform* k : kids) {
+        Ref<Transform> ref(k);
+        if (ref && k->parent_ == go->transform) Wake(k->gameObject);
+    }
+}
+
+void World::CallEnable(Behaviour* b) {
+    b->enableCalled_ = true;
+    Guard("OnEnable", b, [b] { b->OnEnable(); });
+    if (!b->started_) pendingStart_.push_back(b->handle());
+}
+
+void World::CallDisable(Behaviour* b) {
+    b->enableCalled_ = false;
+    Guard("OnDisable", b, [b] { b->OnDisable(); });
+}
+
+void World::OnAdded(GameObject* go, Component* c) {
+    if (go->isTemplate_ || !go->inWorld_) return;
+    c->OnWorldEnter();
+    if (auto* b = dynamic_cast<Behaviour*>(c); b && go->activeInHierarchy_ && mode_ == Mode::Live) {
+        b->awoken_ = true;
+        behaviours_.push_back(b->handle());
+        Guard("Awake", b, [b] { b->Awake(); });
+        if (b->enabled_ && go->activeInHierarchy_ && !b->enableCalled_) CallEnable(b);
+    }
+}
+
+void World::RefreshActive(GameObject* go, bool parentActive) {
+    bool now = go->activeSelf_ && parentActive;
+    if (now != go->activeInHierarchy_) {
+        go->activeInHierarchy_ = now;
+        bool live = go->inWorld_ && !go->isTemplate_ && mode_ == Mode::Live;
+        if (live) {
+            std::vector<Behaviour*> bs;
+            for (auto& c : go->components_)
+                if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+            for (Behaviour* b : bs) {
+                Ref<Behaviour> ref(b);
+                if (!ref) continue;
+                if (now) {
+                    if (!b->awoken_) {
+                        b->awoken_ = true;
+                        behaviours_.push_back(b->handle());
+                        Guard("Awake", b, [b] { b->Awake(); });
+                    }
+                    if (ref && b->enabled_ && !b->enableCalled_ && go->activeInHierarchy_) CallEnable(b);
+                } else {
+                    if (b->enableCalled_) CallDisable(b);
+                    StopRoutines(b, "", true);
+                }
+            }
+        }
+    }
+    std::vector<Transform*> kids = go->transform->children_;
+    for (Transform* k : kids) {
+        Ref<Transform> ref(k);
+        if (ref && k->parent_ == go->transform) RefreshActive(k->gameObject, go->activeInHierarchy_);
+    }
+}
+
+void World::OnActiveChanged(GameObject* go) {
+    Transform* p = go->transform->parent_;
+    RefreshActive(go, p ? p->gameObject->activeInHierarchy_ : true);
+}
+
+void World::OnParentChanged(GameObject* go) {
+    if (!go->isTemplate_) {
+        auto it = std::find(roots_.begin(), roots_.end(), go);
+        if (go->transform->parent_) {
+            if (it != roots_.end()) roots_.erase(it);
+        } else if (it == roots_.end()) {
+            roots_.push_back(go);
+        }
+    }
+    Transform* p = go->transform->parent_;
+    RefreshActive(go, p ? p->gameObject->activeInHierarchy_ : true);
+}
+
+void World::OnBehaviourEnabledChanged(Behaviour* b) {
+    if (!b->awoken_ || !b->gameObject || !b->gameObject->inWorld_) return;
+    if (b->enabled_ && b->gameObject->activeInHierarchy_ && !b->enableCalled_) CallEnable(b);
+    else if (!b->enabled_ && b->enableCalled_) CallDisable(b);
+}
+
+// ---- scenes and templates ----------------------------------------------------------------------
+
+void World::BuildScene(const std::function<void()>& build) {
+    Mode prev = mode_;
+    mode_ = Mode::SceneBuild;
+    try {
+        build();
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("building the scene failed: ") + e.what());
+    }
+    mode_ = prev;
+    // Everything built joins the world, then what is active wakes, roots in order.
+    for (size_t i = 0; i < objects_.size(); i++) EnterWorld(objects_[i].get());
+    std::vector<GameObject*> roots = roots_;
+    for (GameObject* r : roots) {
+        Ref<GameObject> ref(r);
+        if (ref) Wake(r);
+    }
+}
+
+GameObject* World::BuildTemplate(const std::function<GameObject*()>& build) {
+    Mode prev = mode_;
+    mode_ = Mode::Template;
+    GameObject* root = nullptr;
+    try {
+        root = build();
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("building a template failed: ") + e.what());
+    }
+    mode_ = prev;
+    return root;
+}
+
+void World::ClearScene() {
+    std::vector<GameObject*> roots = roots_;
+    for (GameObject* r : roots)
+        if (!r->persistent_) DestroyNow(r);
+}
+
+void World::MakePersistent(GameObject* go) {
+    Transform* root = go->transform->root();
+    root->gameObject->persistent_ = true;
+}
+
+// ---- cloning ----------------------------------------------------------------------------------
+
+GameObject* World::Clone(GameObject* original, Transform* parent, bool worldPositionStays) {
+    std::map<Handle, Handle> map;
+    std::vector<Component*> cloned;
+    bool asTemplate = mode_ == Mode::Template || (parent && parent->gameObject->isTemplate_);
+
+    std::function<GameObject*(GameObject*, Transform*)> copy = [&](GameObject* src, Transform* dstParent) {
+        auto up = std::unique_ptr<GameObject>(new GameObject(src->name));
+        GameObject* dst = up.get();
+        dst->isTemplate_ = asTemplate;
+        if (asTemplate) {
+            templates_.push_back(std::move(up));
+        } else {
+            dst->storeIndex_ = objects_.size();
+            objects_.push_back(std::move(up));
+        }
+        dst->tag = src->tag;
+        dst->layer = src->layer;
+        dst->activeSelf_ = src->activeSelf_;
+        dst->transform->localPosition_ = src->transform->localPosition_;
+        dst->transform->localRotation_ = src->transform->localRotation_;
+        dst->transform->localScale_ = src->transform->localScale_;
+        map[src->handle()] = dst->handle();
+        map[src->transform->handle()] = dst->transform->handle();
+        for (size_t i = 1; i < src->components_.size(); i++) {
+            std::unique_ptr<Component> c = src->components_[i]->Clone();
+            c->gameObject = dst;
+            c->transform = dst->transform;
+            map[src->components_[i]->handle()] = c->handle();
+            cloned.push_back(c.get());
+            dst->components_.push_back(std::move(c));
+        }
+        if (dstParent) {
+            dst->transform->parent_ = dstParent;
+            dstParent->children_.push_back(dst->transform);
+        }
+        for (Transform* child : src->transform->children_) copy(child->gameObject, dst->transform);
+        return dst;
+    };
+
+    GameObject* root = copy(original, nullptr);
+    root->name = original->name + "(Clone)";
+    LambdaFieldVisitor remap([&](const char*, FieldAccess& f) { f.Remap(map); });
+    for (Component* c : cloned) c->VisitFields(remap);
+
+    // Placement: under a parent keep the local values (or the world ones); without one, take the
+    // original's world placement.
+    Transform* t = root->transform;
+    Vector3 wp = original->transform->position();
+    Quaternion wr = original->transform->rotation();
+    Vector3 ws = original->transform->lossyScale();
+    if (parent) {
+        t->parent_ = parent;
+        parent->children_.push_back(t);
+        t->MarkDirty();
+        if (worldPositionStays) {
+            t->SetPosition(wp);
+            t->SetRotation(wr);
+        }
+    } else {
+        t->localPosition_ = wp;
+        t->localRotation_ = wr;
+        t->localScale_ = ws;
+        t->MarkDirty();
+        if (!asTemplate) roots_.push_back(root);
+    }
+
+    std::function<void(GameObject*, bool)> flags = [&](GameObject* go, bool parentActive) {
+        go->activeInHierarchy_ = go->activeSelf_ && parentActive;
+        for (Transform* k : go->transform->children_) flags(k->gameObject, go->activeInHierarchy_);
+    };
+    flags(root, parent ? parent->gameObject->activeInHierarchy_ : true);
+
+    if (!asTemplate && mode_ == Mode::Live) {
+        std::function<void(GameObject*)> enter = [&](GameObject* go) {
+            EnterWorld(go);
+            for (Transform* k : go->transform->children_) enter(k->gameObject);
+        };
+        enter(root);
+        if (root->activeInHierarchy_) Wake(root);
+    }
+    return root;
+}
+
+// ---- destruction ------------------------------------------------------------------------------
+
+void World::MarkForDestroy(GameObject* go, float delay) {
+    if (delay <= 0.0f) {
+        if (go->destroying_) return;
+        go->destroying_ = true;
+        pendingDestroy_.push_back({go->handle(), -1.0, false});
+    } else {
+        pendingDestroy_.push_back({go->handle(), Time::time() + delay, false});
+    }
+}
+
+void World::MarkForDestroy(Component* c, float delay) {
+    if (dynamic_cast<Transform*>(c)) {
+        Debug::LogError("a Transform cannot be destroyed on its own; destroy its object");
+        return;
+    }
+    pendingDestroy_.push_back({c->handle(), delay <= 0.0f ? -1.0 : Time::time() + delay, true});
+}
+
+void World::DestroyNow(GameObject* go) {
+    if (!go) return;
+    DestroyTree(go);
+}
+
+void World::FlushDestroyed() {
+    for (int guard = 0; guard < 16; guard++) {
+        double now = Time::time();
+        std::vector<PendingDestroy> due;
+        std::vector<PendingDestroy> later;
+        for (auto& p : pendingDestroy_) (p.due < 0 || p.due <= now + 1e-6 ? due : later).push_back(p);
+        pendingDestroy_ = std::move(later);
+        if (due.empty()) break;
+        for (auto& p : due) {
+            Object* o = ObjectTable::Get(p.target);
+            if (!o) continue;
+            if (p.isComponent) DestroyComponent(static_cast<Component*>(o));
+            else DestroyTree(static_cast<GameObject*>(o));
+        }
+    }
+    if (deadBehaviours_ > 64 || (behaviours_.size() > 256 && deadBehaviours_ > behaviours_.size() / 4)) {
+        behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
+                                         [](Handle h) { return ObjectTable::Get(h) == nullptr; }),
+                          behaviours_.end());
+        deadBehaviours_ = 0;
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const RoutineEntry& r) { return r.stopped || !ObjectTable::Get(r.owner); }),
+                    routines_.end());
+}
+
+void World::DestroyTree(GameObject* go) {
+    std::vector<Transform*> kids = go->transform->children_;
+    for (Transform* k : kids) {
+        Ref<Transform> ref(k);
+        if (ref) DestroyTree(k->gameObject);
+    }
+    Ref<GameObject> self(go);
+    if (!self) return;
+    for (size_t i = 0; i < go->components_.size(); i++) {
+        if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get())) {
+            if (b->enableCalled_) CallDisable(b);
+            if (b->awoken_) Guard("OnDestroy", b, [b] { b->OnDestroy(); });
+            b->awoken_ = false;
+        }
+    }
+    if (!self) return;
+    // children created by OnDestroy go too
+    while (!go->transform->children_.empty()) DestroyTree(go->transform->children_.back()->gameObject);
+    if (go->inWorld_)
+        for (auto& c : go->components_) c->OnWorldExit();
+    go->inWorld_ = false;
+    if (Transform* p = go->transform->parent_) {
+        auto& c = p->children_;
+        c.erase(std::remove(c.begin(), c.end(), go->transform), c.end());
+        go->transform->parent_ = nullptr;
+    } else {
+        auto it = std::find(roots_.begin(), roots_.end(), go);
+        if (it != roots_.end()) roots_.erase(it);
+    }
+    RemoveFromStore(go);
+    deadBehaviours_++;
+}
+
+void World::DestroyComponent(Component* c) {
+    GameObject* go = c->gameObject;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (b->enableCalled_) CallDisable(b);
+        if (b->awoken_) Guard("OnDestroy", b, [b] { b->OnDestroy(); });
+        deadBehaviours_++;
+    }
+    Ref<Component> ref(c);
+    if (!ref) return;
+    if (go->inWorld_) c->OnWorldExit();
+    auto& cs = go->components_;
+    cs.erase(std::remove_if(cs.begin(), cs.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+             cs.end());
+}
+
+void World::RemoveFromStore(GameObject* go) {
+    if (go->isTemplate_) {
+        auto it = std::find_if(templates_.begin(), templates_.end(), [go](auto& p) { return p.get() == go; });
+        if (it != templates_.end()) templates_.erase(it);
+        return;
+    }
+    size_t i = go->storeIndex_;
+    if (i >= objects_.size() || objects_[i].get() != go) return;
+    std::unique_ptr<GameObject> dead = std::move(objects_[i]);
+    if (i + 1 != objects_.size()) {
+        objects_[i] = std::move(objects_.back());
+        objects_[i]->storeIndex_ = i;
+    }
+    objects_.pop_back();
+    dead.reset();
+}
+
+// ---- per-frame passes ---------------------------------------------------------------------------
+
+template <class F>
+void World::ForEachBehaviour(F&& f) {
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; i++) {
+        auto* b = static_cast<Behaviour*>(ObjectTable::Get(behaviours_[i]));
+        if (!b) continue;
+        if (b->started_ && b->enabled_ && b->gameObject->activeInHierarchy_) f(b);
+    }
+}
+
+void World::RunStarts() {
+    for (int guard = 0; guard < 64 && !pendingStart_.empty(); guard++) {
+        std::vector<Handle> batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (Handle h : batch) {
+            auto* b = static_cast<Behaviour*>(ObjectTable::Get(h));
+            if (!b || b->started_ || !b->isActiveAndEnabled()) continue;
+            b->started_ = true;
+            Guard("Start", b, [b] { b->Start(); });
+        }
+    }
+}
+
+void World::RunFixedUpdate() {
+    ForEachBehaviour([this](Behaviour* b) { Guard("FixedUpdate", b, [b] { b->FixedUpdate(); }); });
+}
+void World::RunUpdate() {
+    ForEachBehaviour([this](Behaviour* b) { Guard("Update", b, [b] { b->Update(); }); });
+}
+void World::RunLateUpdate() {
+    ForEachBehaviour([this](Behaviour* b) { Guard("LateUpdate", b, [b] { b->LateUpdate(); }); });
+}
+void World::RunGUI() {
+    ForEachBehaviour([this](Behaviour* b) { Guard("OnGUI", b, [b] { b->OnGUI(); }); });
+}
+
+void World::DispatchTrigger(Collider& self, Collider& other, bool enter) {
+    GameObject* go = self.gameObject;
+    Ref<Collider> otherRef(&other);
+    for (size_t i = 0; i < go->components_.size(); i++) {
+        auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
+        if (!b || !b->awoken_) continue;
+        if (!otherRef) return;
+        Guard(enter ? "OnTriggerEnter" : "OnTriggerExit", b, [&] {
+            if (enter) b->OnTriggerEnter(other);
+            else b->OnTriggerExit(other);
+        });
+    }
+}
+
+// ---- timed calls --------------------------------------------------------------------------------
+
+void World::AddTimedCall(Behaviour* owner, std::string name, float delay, float repeat) {
+    timed_.push_back({owner->handle(), std::move(name), Time::time() + std::max(0.0f, delay), repeat, seq_++});
+}
+
+void World::CancelTimedCalls(Behaviour* owner, std::string_view name, bool all) {
+    for (auto& t : timed_)
+        if (t.owner == owner->handle() && (all || t.name == name)) t.cancelled = true;
+}
+
+bool World::HasTimedCall(const Behaviour* owner, std::string_view name) const {
+    for (auto& t : timed_)
+        if (!t.cancelled && t.owner == owner->handle() && t.name == name) return true;
+    return false;
+}
+
+size_t World::timedCallCount() const {
+    size_t n = 0;
+    for (auto& t : timed_)
+        if (!t.cancelled) n++;
+    return n;
+}
+
+void World::RunTimedCalls() {
+    double now = Time::time();
+    std::vector<std::pair<double, uint64_t>> due;
+    for (auto& t : timed_)
+        if (!t.cancelled && t.due <= now + 1e-6) due.push_back({t.due, t.seq});
+    std::sort(due.begin(), due.end());
+    for (auto& d : due) {
+        auto it = std::find_if(timed_.begin(), timed_.end(), [&](const TimedCall& t) { return t.seq == d.second; });
+        if (it == timed_.end() || it->cancelled) continue;
+        auto* b = static_cast<Behaviour*>(ObjectTable::Get(it->owner));
+        std::string name = it->name;
+        if (!b) {
+            it->cancelled = true;
+            continue;
+        }
+        if (it->repeat > 0.0f) it->due += it->repeat;
+        else it->cancelled = true;
+        Guard("a timed call", b, [&] {
+            if (!b->CallByName(name)) Debug::LogError("no method named " + name + " on " + b->TypeName());
+        });
+    }
+    timed_.erase(std::remove_if(timed_.begin(), timed_.end(), [](const TimedCall& t) { return t.cancelled; }),
+                 timed_.end());
+}
+
+// ---- routines ---------------------------------------------------------------------------------
+
+void World::AddRoutine(Behaviour* owner, std::string name, Routine routine) {
+    // The first step runs at once, outside the list: it may start other routines.
+    uint64_t seq = seq_++;
+    routines_.push_back({owner->handle(), std::move(name), Routine(), seq});
+    Guard("a routine", owner, [&] { routine.Resume(); });
+    auto it = std::find_if(routines_.begin(), routines_.end(), [&](const RoutineEntry& e) { return e.seq == seq; });
+    if (it == routines_.end()) return;
+    if (routine.done()) it->stopped = true;
+    it->routine = std::move(routine);
+}
+
+void World::StopRoutines(Behaviour* owner, std::string_view name, bool all) {
+    for (auto& r : routines_)
+        if (r.owner == owner->handle() && (all || r.name == name)) r.stopped = true;
+}
+
+size_t World::routineCount() const {
+    size_t n = 0;
+    for (auto& r : routines_)
+        if (!r.stopped && !r.routine.done()) n++;
+    return n;
+}
+
+void World::RunRoutines() {
+    double now = Time::time();
+    long long frame = Time::frameCount();
+    std::vector<uint64_t> ready;
+    for (auto& r : routines_) {
+        if (r.stopped || r.routine.done()) continue;
+        auto& p = r.routine.promise();
+        bool ok = p.wait == Routine::Wait::None || (p.wait == Routine::Wait::Frame && frame >= p.resumeFrame) ||
+                  (p.wait == Routine::Wait::Seconds && now >= p.resumeAt - 1e-6);
+        if (ok) ready.push_back(r.seq);
+    }
+    for (uint64_t seq : ready) {
+        auto it = std::find_if(routines_.begin(), routines_.end(), [&](const RoutineEntry& e) { return e.seq == seq; });
+        if (it == routines_.end() || it->stopped) continue;
+        auto* b = static_cast<Behaviour*>(ObjectTable::Get(it->owner));
+        if (!b) {
+            it->stopped = true;
+            continue;
+        }
+        // Move the routine out while it runs so that routines started inside it can't move it.
+        Routine running = std::move(it->routine);
+        Guard("a routine", b, [&] { running.Resume(); });
+        it = std::find_if(routines_.begin(), routines_.end(), [&](const RoutineEntry& e) { return e.seq == seq; });
+        if (it == routines_.end()) continue;
+        if (running.done()) it->stopped = true;
+        it->routine = std::move(running);
+    }
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The live scene of one engine: object ownership, the behaviour call lists, timed calls, routines
+// and deferred destruction. Game code never uses World directly; it uses GameObject, Behaviour,
+// Destroy, Instantiate and the static facades. Tests and the driver may.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/core/GameObject.h"
+
+class World {
+public:
+    World();
+    ~World();
+
+    /// Where new objects go: the live world, a scene being built (awakened when the build ends),
+    /// or a template being built (never awakened).
+    enum class Mode { Live, SceneBuild, Template };
+    Mode mode() const { return mode_; }
+
+    GameObject* CreateObject(std::string name, Transform* parent);
+    /// Roots in hierarchy order (persistent roots included).
+    std::vector<GameObject*> Roots() const;
+    /// Calls f for every live object in hierarchy order; stops when f returns false.
+    void ForEachObject(const std::function<bool(GameObject*)>& f, bool includeInactive) const;
+
+    /// Runs `build` with new objects going into a fresh scene, then wakes what is active.
+    void BuildScene(const std::function<void()>& build);
+    /// Runs `build` creating a template (not part of the world); returns its root.
+    GameObject* BuildTemplate(const std::function<GameObject*()>& build);
+    /// Destroys every root not kept across loads (used by scene loads).
+    void ClearScene();
+    void MakePersistent(GameObject* go);
+
+    GameObject* Clone(GameObject* original, Transform* parent, bool worldPositionStays);
+    void MarkForDestroy(GameObject* go, float delay);
+    void MarkForDestroy(Component* c, float delay);
+    void DestroyNow(GameObject* go);
+    /// Destroys what was marked this frame (end of frame).
+    void FlushDestroyed();
+
+    // lifecycle plumbing, called by GameObject / Behaviour
+    void OnAdded(GameObject* go, Component* c);
+    void OnActiveChanged(GameObject* go);
+    void OnParentChanged(GameObject* go);
+    void OnBehaviourEnabledChanged(Behaviour* b);
+
+    // per-frame passes, in frame order
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunTimedCalls();
+    void RunRoutines();
+    void RunLateUpdate();
+    void RunGUI();
+    void DispatchTrigger(Collider& self, Collider& other, bool enter);
+
+    // timed calls and routines
+    void AddTimedCall(Behaviour* owner, std::string name, float delay, float repeat);
+    void CancelTimedCalls(Behaviour* owner, std::string_view name, bool all);
+    bool HasTimedCall(const Behaviour* owner, std::string_view name) const;
+    void AddRoutine(Behaviour* owner, std::string name, Routine routine);
+    void StopRoutines(Behaviour* owner, std::string_view name, bool all);
+    size_t routineCount() const;
+    size_t timedCallCount() const;
+
+    size_t objectCount() const { return objects_.size(); }
+
+private:
+    struct TimedCall {
+        Handle owner;
+        std::string name;
+        double due;
+        float repeat;
+        uint64_t seq;
+        bool cancelled = false;
+    };
+    struct RoutineEntry {
+        Handle owner;
+        std::string name;
+        Routine routine;
+        uint64_t seq;
+        bool stopped = false;
+    };
+    struct PendingDestroy {
+        Handle target;
+        double due;
+        bool isComponent;
+    };
+
+    void Adopt(GameObject* go, bool asTemplate);
+    void EnterWorld(GameObject* go);
+    void Wake(GameObject* go);
+    void RefreshActive(GameObject* go, bool parentActive);
+    void CallEnable(Behaviour* b);
+    void CallDisable(Behaviour* b);
+    void DestroyTree(GameObject* go);
+    void DestroyComponent(Component* c);
+    void RemoveFromStore(GameObject* go);
+    template <class F> void ForEachBehaviour(F&& f);
+    void Guard(const char* what, Behaviour* b, const std::function<void()>& f);
+
+    Mode mode_ = Mode::Live;
+    std::vector<std::unique_ptr<GameObject>> objects_;   ///< live and scene objects
+    std::vector<std::unique_ptr<GameObject>> templates_; ///< template objects
+    std::vector<GameObject*> roots_;                     ///< live roots in creation order
+    std::vector<Handle> behaviours_;                     ///< awoken behaviours in wake order
+    std::vector<Handle> pendingStart_;
+    std::vector<TimedCall> timed_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<GameObject*> sceneBuildRoots_;
+    uint64_t seq_ = 0;
+    size_t deadBehaviours_ = 0;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// UTF-8 checks for text that leaves the game (log lines, the save file, the driver's replies).
+#include <string>
+#include <string_view>
+
+namespace Utf8 {
+
+/// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool IsValid(std::string_view text);
+
+/// `text` with every ill-formed byte sequence replaced by U+FFFD; valid text comes back unchanged.
+std::string Sanitize(std::string_view text);
+
+}  // namespace Utf8

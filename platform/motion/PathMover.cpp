@@ -1,0 +1,43 @@
+#include "platform/motion/PathMover.h"
+#include "platform/core/Time.h"
+
+void PathMover::Start() {
+    if (moveOnStart) StartMove();
+}
+
+void PathMover::StartMove() {
+    if (waypoints.empty()) return;
+    transform->SetPosition(waypoints.front());
+    next_ = waypoints.size() > 1 ? 1 : 0;
+    moving_ = waypoints.size() > 1;
+}
+
+void PathMover::Stop() { moving_ = false; }
+
+void PathMover::Update() {
+    if (!moving_ || waypoints.size() < 2) return;
+    float budget = speed * Time::deltaTime();
+    for (int guard = 0; guard < 8 && budget > 0.0f; guard++) {
+        Vector3 pos = transform->position();
+        Vector3 target = waypoints[next_];
+        float d = vec3::Distance(pos, target);
+        if (d > 1e-4f) {
+            Vector3 dir = (target - pos) / d;
+            if (dir.x != 0.0f || dir.z != 0.0f) transform->LookAt(pos + Vector3(dir.x, 0, dir.z));
+        }
+        if (d > budget) {
+            transform->SetPosition(vec3::MoveTowards(pos, target, budget));
+            return;
+        }
+        transform->SetPosition(target);
+        budget -= d;
+        next_++;
+        if (next_ >= waypoints.size()) {
+            if (!loop) {
+                moving_ = false;
+                return;
+            }
+            next_ = 0;
+        }
+    }
+}

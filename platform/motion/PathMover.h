@@ -1,0 +1,27 @@
+#pragma once
+// Drives its object along a looping route of waypoints (world positions) at `speed` units per
+// second of game time, facing the way it goes. Stop() halts it where it is; StartMove() puts it
+// back at the start of its route and drives on.
+#include <vector>
+#include "platform/core/GameObject.h"
+
+class PathMover final : public Behaviour {
+public:
+    FIELDS(PathMover, waypoints, speed, loop, moveOnStart)
+    std::vector<Vector3> waypoints;
+    float speed = 5.0f;
+    bool loop = true;
+    bool moveOnStart = true;
+
+    void StartMove();
+    void Stop();
+    bool isMoving() const { return moving_; }
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    bool moving_ = false;
+    size_t next_ = 1;
+};

@@ -1,0 +1,39 @@
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Geometry.h"
+#include "platform/physics/PhysicsWorld.h"
+
+Bounds Collider::bounds() const {
+    geom::Shape s;
+    if (!geom::BuildWorldShape(*this, s)) {
+        Vector3 p = transform ? transform->position() : Vector3(0.0f);
+        return Bounds{p, p};
+    }
+    return s.Aabb();
+}
+
+void Collider::SetEnabled(bool on) {
+    bool was = isEnabled();
+    Component::SetEnabled(on);
+    if (was && !on && world_) world_->Forget(this);
+}
+
+bool Collider::isLive() const {
+    return world_ && isEnabled() && gameObject && gameObject->activeInHierarchy() && !gameObject->isTemplate();
+}
+
+void Collider::OnWorldEnter() {
+    if (world_ || !Engine::Exists()) return;
+    Engine::Get().physics().Register(this);
+}
+
+void Collider::OnWorldExit() {
+    if (world_) world_->Unregister(this);
+}
+
+Collider::~Collider() {
+    if (world_) world_->Unregister(this);
+}
+
+void MovingBody::OnWorldEnter() { PhysicsWorld::NoteBodiesChanged(); }
+void MovingBody::OnWorldExit() { PhysicsWorld::NoteBodiesChanged(); }

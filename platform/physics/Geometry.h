@@ -1,0 +1,38 @@
+#pragma once
+// World-space trigger shapes and their exact tests (internal to the physics module).
+// Boxes and mesh colliders are oriented boxes; spheres and capsules are a point or a segment
+// with a radius. Touching counts as overlapping.
+#include <glm/glm.hpp>
+#include "platform/physics/Collider.h"
+
+namespace geom {
+
+enum class Kind : unsigned char { Box, Sphere, Capsule };
+
+struct Shape {
+    Kind kind = Kind::Sphere;
+    Vector3 center{0.0f}; ///< box and sphere centre; capsule mid point
+    glm::mat3 axes{1.0f}; ///< box: orthonormal local axes as columns
+    Vector3 half{0.0f};   ///< box: half extents along those axes
+    float radius = 0.0f;  ///< sphere and capsule
+    Vector3 p0{0.0f};     ///< capsule: ends of the inner segment
+    Vector3 p1{0.0f};
+
+    Bounds Aabb() const;
+};
+
+/// The collider's shape in world space at its transform's current placement. False when the
+/// placement or the collider's values are not finite (such a collider touches nothing).
+bool BuildWorldShape(const Collider& c, Shape& out);
+
+bool Overlap(const Shape& a, const Shape& b);
+/// Distance along a ray (unit direction) to the first surface the ray meets within maxDistance.
+/// A ray that starts inside the shape does not hit it.
+bool RayHit(const Shape& s, const Vector3& origin, const Vector3& dir, float maxDistance, float& t);
+
+/// Squared distance between segments p0-p1 and q0-q1.
+float SegmentSegmentDist2(const Vector3& p0, const Vector3& p1, const Vector3& q0, const Vector3& q1);
+/// Squared distance between segment a-b and an axis-aligned box centred at the origin.
+float SegmentBoxDist2(const Vector3& a, const Vector3& b, const Vector3& half);
+
+} // namespace geom

@@ -1,0 +1,60 @@
+#include "platform/physics/Physics.h"
+#include <array>
+#include "platform/core/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace {
+
+std::array<std::string, 32>& LayerNames() {
+    static std::array<std::string, 32> names = [] {
+        std::array<std::string, 32> n;
+        n[0] = "Default";
+        n[1] = "TransparentFX";
+        n[2] = "Ignore Raycast";
+        n[4] = "Water";
+        n[5] = "UI";
+        return n;
+    }();
+    return names;
+}
+
+} // namespace
+
+namespace LayerMask {
+
+int NameToLayer(std::string_view name) {
+    if (name.empty()) return -1;
+    const auto& names = LayerNames();
+    for (int i = 0; i < 32; i++)
+        if (names[i] == name) return i;
+    return -1;
+}
+
+std::string LayerToName(int layer) {
+    if (layer < 0 || layer > 31) return "";
+    return LayerNames()[layer];
+}
+
+void DefineLayer(int layer, std::string name) {
+    if (layer < 0 || layer > 31) return;
+    LayerNames()[layer] = std::move(name);
+}
+
+} // namespace LayerMask
+
+namespace Physics {
+
+bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask) {
+    if (!Engine::Exists()) {
+        hit = RaycastHit{};
+        return false;
+    }
+    return Engine::Get().physics().Raycast(origin, direction, hit, maxDistance, layerMask);
+}
+
+std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask) {
+    if (!Engine::Exists()) return {};
+    return Engine::Get().physics().OverlapSphere(center, radius, layerMask);
+}
+
+} // namespace Physics

@@ -1,0 +1,555 @@
+#include "platform/physics/PhysicsWorld.h"
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <typeinfo>
+#include "platform/physics/Geometry.h"
+
+namespace {
+
+uint32_t g_bodyEpoch = 1; ///< bumped whenever a MovingBody is added or removed anywhere
+
+constexpr float kCell = 8.0f;
+// The grid wraps around every 64 cells (512 units) in x and z: far apart cells share a bucket,
+// which costs a bounds test, never a wrong answer. A map of 400 x 224 never aliases.
+constexpr int kGridBits = 6;
+constexpr int kGridSide = 1 << kGridBits;
+constexpr int kGridMask = kGridSide - 1;
+constexpr int kBuckets = kGridSide * kGridSide;
+constexpr long long kMaxCellsPerCollider = 256; ///< larger static colliders go to a plain list
+constexpr float kCellCoordLimit = 16777216.0f;  ///< keeps cell coordinates inside int range
+
+struct CellRect {
+    int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+    bool operator==(const CellRect&) const = default;
+    long long area() const { return (long long)(x1 - x0 + 1) * (long long)(z1 - z0 + 1); }
+};
+
+int CellOf(float v) {
+    float c = std::floor(v / kCell);
+    if (!(c >= -kCellCoordLimit)) c = -kCellCoordLimit; // also catches NaN
+    if (c > kCellCoordLimit) c = kCellCoordLimit;
+    return static_cast<int>(c);
+}
+
+CellRect RectOf(const Bounds& b) { return CellRect{CellOf(b.min.x), CellOf(b.min.z), CellOf(b.max.x), CellOf(b.max.z)}; }
+
+int BucketOf(int x, int z) { return (x & kGridMask) | ((z & kGridMask) << kGridBits); }
+
+/// Calls f(bucket) once for every bucket the rectangle touches.
+template <class F>
+void ForEachBucket(const CellRect& r, F&& f) {
+    int nx = std::min(r.x1 - r.x0 + 1, kGridSide);
+    int nz = std::min(r.z1 - r.z0 + 1, kGridSide);
+    for (int iz = 0; iz < nz; iz++)
+        for (int ix = 0; ix < nx; ix++) f(BucketOf(r.x0 + ix, r.z0 + iz));
+}
+
+bool LayerInMask(int layer, int mask) {
+    if (mask == -1) return true;
+    if (layer < 0 || layer > 31) return false;
+    return ((static_cast<uint32_t>(mask) >> layer) & 1u) != 0;
+}
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+enum class Type : unsigned char { Box, Sphere, Capsule, Mesh, Other };
+
+constexpr int kKeySize = 9;
+
+} // namespace
+
+struct PhysicsWorld::Impl {
+    /// What every step reads for every collider, packed apart from the rest so that checking
+    /// thousands of resting colliders stays within a few cache lines each.
+    struct Hot {
+        Collider* c = nullptr; ///< nullptr: free slot
+        GameObject* go = nullptr;
+        Transform* t = nullptr;
+        uint32_t version = 0;  ///< transform version the cached shape was built at
+        Type type = Type::Other;
+        bool enabled = false;  ///< the collider's enabled flag (Collider::SetEnabled keeps it)
+        bool live = false;     ///< took part at the last refresh
+        bool moving = false;   ///< has a body
+    };
+    struct Key {
+        float v[kKeySize] = {}; ///< the collider values the cached shape was built from
+    };
+    struct Slot {
+        uint64_t serial = 0;   ///< registration number: the creation order used for sorting
+        uint32_t stamp = 0;    ///< query stamp, so a collider in several cells is tested once
+        bool valid = false;    ///< the cached shape is finite
+        bool inGrid = false;
+        bool big = false;      ///< in the list of large static colliders instead of grid cells
+        const Transform* body = nullptr; ///< transform carrying the nearest MovingBody (compared only)
+        CellRect rect;
+        Bounds box;
+        geom::Shape shape;
+    };
+    struct Pair {
+        uint64_t sa, sb; ///< serials, sa < sb
+        int ia, ib;      ///< slots
+        bool operator<(const Pair& o) const { return sa != o.sa ? sa < o.sa : sb < o.sb; }
+        bool SameAs(const Pair& o) const { return sa == o.sa && sb == o.sb; }
+    };
+    struct Event {
+        Pair pair;
+        bool enter;
+    };
+
+    std::vector<Hot> hot;   ///< by slot
+    std::vector<Key> keys;  ///< by slot
+    std::vector<Slot> slots;
+    std::vector<int> freeSlots;
+    size_t registered = 0;
+    uint64_t nextSerial = 1;
+    uint32_t stampCounter = 0;
+    uint32_t seenEpoch = 0;
+    bool inStep = false;
+
+    std::vector<std::vector<int>> cells = std::vector<std::vector<int>>(kBuckets);
+    std::vector<int> big;          ///< large static colliders
+    std::vector<int> movers;       ///< live moving colliders with a valid shape (last refresh)
+    std::vector<int> sortedMovers; ///< scratch
+    bool hasStatic = false;
+    Bounds staticExtent;           ///< grows to cover every static collider placed in the grid
+
+    std::vector<Pair> contacts; ///< sorted
+    std::vector<Pair> next;     ///< scratch
+    std::vector<Event> events;  ///< scratch
+    std::vector<int> found;     ///< scratch
+
+    bool Current(int i, uint64_t serial) const {
+        return i >= 0 && static_cast<size_t>(i) < slots.size() && hot[i].c && slots[i].serial == serial;
+    }
+
+    uint32_t NewStamp() {
+        if (++stampCounter == 0) {
+            for (Slot& s : slots) s.stamp = 0;
+            stampCounter = 1;
+        }
+        return stampCounter;
+    }
+
+    static Type TypeOf(const Collider* c) {
+        if (dynamic_cast<const BoxCollider*>(c)) return Type::Box;
+        if (dynamic_cast<const SphereCollider*>(c)) return Type::Sphere;
+        if (dynamic_cast<const CapsuleCollider*>(c)) return Type::Capsule;
+        if (dynamic_cast<const MeshCollider*>(c)) return Type::Mesh;
+        return Type::Other;
+    }
+
+    static void MakeKey(const Hot& h, float* key) {
+        const Collider* c = h.c;
+        key[0] = c->center.x;
+        key[1] = c->center.y;
+        key[2] = c->center.z;
+        switch (h.type) {
+        case Type::Box: {
+            const Vector3& v = static_cast<const BoxCollider*>(c)->size;
+            key[3] = v.x, key[4] = v.y, key[5] = v.z, key[6] = key[7] = key[8] = 0.0f;
+            break;
+        }
+        case Type::Sphere:
+            key[3] = static_cast<const SphereCollider*>(c)->radius;
+            key[4] = key[5] = key[6] = key[7] = key[8] = 0.0f;
+            break;
+        case Type::Capsule: {
+            auto* cap = static_cast<const CapsuleCollider*>(c);
+            key[3] = cap->radius, key[4] = cap->height, key[5] = static_cast<float>(cap->direction);
+            key[6] = key[7] = key[8] = 0.0f;
+            break;
+        }
+        case Type::Mesh: {
+            auto* m = static_cast<const MeshCollider*>(c);
+            key[3] = m->boundsMin.x, key[4] = m->boundsMin.y, key[5] = m->boundsMin.z;
+            key[6] = m->boundsMax.x, key[7] = m->boundsMax.y, key[8] = m->boundsMax.z;
+            break;
+        }
+        case Type::Other:
+            for (int i = 3; i < kKeySize; i++) key[i] = 0.0f;
+            break;
+        }
+    }
+
+    /// The transform of the nearest object carrying MovingBody, from t up; nullptr if none.
+    static const Transform* BodyOf(const Transform* t) {
+        for (int depth = 0; t && depth < 4096; t = t->parent(), depth++) {
+            if (!t->gameObject) continue;
+            for (const auto& comp : t->gameObject->components())
+                if (comp && typeid(*comp) == typeid(MovingBody)) return t;
+        }
+        return nullptr;
+    }
+
+    // ---- grid ----------------------------------------------------------------------------------
+
+    void GridRemove(int i) {
+        Slot& s = slots[i];
+        if (!s.inGrid) return;
+        auto erase = [i](std::vector<int>& v) {
+            auto it = std::find(v.begin(), v.end(), i);
+            if (it != v.end()) {
+                *it = v.back();
+                v.pop_back();
+            }
+        };
+        if (s.big) erase(big);
+        else ForEachBucket(s.rect, [&](int b) { erase(cells[b]); });
+        s.inGrid = false;
+    }
+
+    void GridPlace(int i) {
+        Slot& s = slots[i];
+        CellRect r = RectOf(s.box);
+        bool isBig = r.area() > kMaxCellsPerCollider;
+        if (s.inGrid && !s.big && !isBig && r == s.rect) return;
+        GridRemove(i);
+        s.rect = r;
+        s.big = isBig;
+        if (isBig) big.push_back(i);
+        else ForEachBucket(r, [&](int b) { cells[b].push_back(i); });
+        s.inGrid = true;
+        if (!hasStatic) {
+            staticExtent = s.box;
+            hasStatic = true;
+        } else {
+            staticExtent.min = glm::min(staticExtent.min, s.box.min);
+            staticExtent.max = glm::max(staticExtent.max, s.box.max);
+        }
+    }
+
+    // ---- refresh: bring the cached shapes and the grid up to date -------------------------------
+
+    void Refresh() {
+        bool reclassify = seenEpoch != g_bodyEpoch;
+        seenEpoch = g_bodyEpoch;
+        movers.clear();
+        const int n = static_cast<int>(hot.size());
+        for (int i = 0; i < n; i++) {
+            if (i + kPrefetchAhead < n) Prefetch(hot[i + kPrefetchAhead]);
+            Hot& h = hot[i];
+            if (!h.c) continue;
+            if (!h.go || !h.t) {
+                h.go = h.c->gameObject;
+                h.t = h.c->transform;
+            }
+            bool live = h.enabled && h.go && h.t && h.go->activeInHierarchy();
+            if (!live) {
+                h.live = false;
+                GridRemove(i);
+                continue;
+            }
+            uint32_t v = h.t->version();
+            float key[kKeySize];
+            MakeKey(h, key);
+            bool changed = !h.live || v != h.version || std::memcmp(key, keys[i].v, sizeof key) != 0;
+            if (!changed && !reclassify) continue; // the common case: a collider at rest
+            Slot& s = slots[i];
+            if (changed || reclassify) {
+                s.body = BodyOf(h.t);
+                h.moving = s.body != nullptr;
+            }
+            if (changed) {
+                h.version = v;
+                std::memcpy(keys[i].v, key, sizeof key);
+                s.valid = geom::BuildWorldShape(*h.c, s.shape);
+                if (s.valid) s.box = s.shape.Aabb();
+            }
+            h.live = true;
+            if (h.moving || !s.valid) GridRemove(i);
+            else GridPlace(i);
+        }
+        for (int i = 0; i < n; i++)
+            if (hot[i].live && hot[i].moving && slots[i].valid) movers.push_back(i);
+    }
+
+    // ---- pairs ---------------------------------------------------------------------------------
+
+    void AddPair(std::vector<Pair>& out, int i, int j) const {
+        uint64_t si = slots[i].serial, sj = slots[j].serial;
+        if (si < sj) out.push_back(Pair{si, sj, i, j});
+        else out.push_back(Pair{sj, si, j, i});
+    }
+
+    void TestPair(std::vector<Pair>& out, int i, int j) const {
+        const Slot& a = slots[i];
+        const Slot& b = slots[j];
+        if (a.body && a.body == b.body) return; // parts of one body never touch each other
+        if (a.box.Intersects(b.box) && geom::Overlap(a.shape, b.shape)) AddPair(out, i, j);
+    }
+
+    void FindPairs(std::vector<Pair>& out) {
+        out.clear();
+        for (int m : movers) {
+            uint32_t st = NewStamp();
+            slots[m].stamp = st;
+            auto visit = [&](int j) {
+                Slot& s = slots[j];
+                if (s.stamp == st) return;
+                s.stamp = st;
+                TestPair(out, m, j);
+            };
+            ForEachBucket(RectOf(slots[m].box), [&](int b) {
+                for (int j : cells[b]) visit(j);
+            });
+            for (int j : big) visit(j);
+        }
+        // moving against moving: sweep along x
+        sortedMovers = movers;
+        std::sort(sortedMovers.begin(), sortedMovers.end(),
+                  [this](int a, int b) { return slots[a].box.min.x < slots[b].box.min.x; });
+        for (size_t i = 0; i < sortedMovers.size(); i++) {
+            const float maxX = slots[sortedMovers[i]].box.max.x;
+            for (size_t k = i + 1; k < sortedMovers.size() && slots[sortedMovers[k]].box.min.x <= maxX; k++)
+                TestPair(out, sortedMovers[i], sortedMovers[k]);
+        }
+        std::sort(out.begin(), out.end());
+    }
+
+    void DropContactsOf(int i) {
+        contacts.erase(std::remove_if(contacts.begin(), contacts.end(),
+                                      [i](const Pair& p) { return p.ia == i || p.ib == i; }),
+                       contacts.end());
+    }
+
+    // ---- queries -------------------------------------------------------------------------------
+
+    /// Tests slot j once per query stamp: live, on the mask's layers.
+    bool Candidate(int j, uint32_t st, int mask) {
+        Slot& s = slots[j];
+        if (s.stamp == st) return false;
+        s.stamp = st;
+        return s.c && s.live && s.valid && LayerInMask(s.go->layer, mask);
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& s : impl_->slots)
+        if (s.c) {
+            s.c->world_ = nullptr;
+            s.c->physicsIndex = -1;
+        }
+}
+
+void PhysicsWorld::NoteBodiesChanged() {
+    if (++g_bodyEpoch == 0) g_bodyEpoch = 1;
+}
+
+void PhysicsWorld::Register(Collider* c) {
+    if (!c || c->world_ == this) return;
+    if (c->world_) c->world_->Unregister(c);
+    Impl& w = *impl_;
+    int i;
+    if (!w.freeSlots.empty()) {
+        i = w.freeSlots.back();
+        w.freeSlots.pop_back();
+    } else {
+        i = static_cast<int>(w.slots.size());
+        w.slots.emplace_back();
+    }
+    Impl::Slot& s = w.slots[i];
+    s = Impl::Slot{};
+    s.c = c;
+    s.go = c->gameObject;
+    s.t = c->transform;
+    s.serial = w.nextSerial++;
+    s.type = Impl::TypeOf(c);
+    c->world_ = this;
+    c->physicsIndex = i;
+    w.registered++;
+}
+
+void PhysicsWorld::Unregister(Collider* c) {
+    if (!c || c->world_ != this) return;
+    Impl& w = *impl_;
+    int i = c->physicsIndex;
+    c->world_ = nullptr;
+    c->physicsIndex = -1;
+    if (i < 0 || static_cast<size_t>(i) >= w.slots.size() || w.slots[i].c != c) return;
+    w.DropContactsOf(i);
+    w.GridRemove(i);
+    w.movers.erase(std::remove(w.movers.begin(), w.movers.end(), i), w.movers.end());
+    w.slots[i] = Impl::Slot{};
+    w.freeSlots.push_back(i);
+    w.registered--;
+}
+
+void PhysicsWorld::Forget(Collider* c) {
+    if (!c || c->world_ != this) return;
+    Impl& w = *impl_;
+    int i = c->physicsIndex;
+    if (i < 0 || static_cast<size_t>(i) >= w.slots.size() || w.slots[i].c != c) return;
+    w.DropContactsOf(i);
+    w.GridRemove(i);
+    w.movers.erase(std::remove(w.movers.begin(), w.movers.end(), i), w.movers.end());
+    w.slots[i].live = false;
+}
+
+void PhysicsWorld::Step(const ContactCallback& report) {
+    Impl& w = *impl_;
+    if (w.inStep) return; // a handler stepping physics again does nothing
+    struct Guard {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard{w.inStep};
+    w.inStep = true;
+
+    w.Refresh();
+    // Contacts of colliders that stopped taking part go without a report.
+    w.contacts.erase(std::remove_if(w.contacts.begin(), w.contacts.end(),
+                                    [&w](const Impl::Pair& p) {
+                                        return !w.Current(p.ia, p.sa) || !w.Current(p.ib, p.sb) ||
+                                               !w.slots[p.ia].live || !w.slots[p.ib].live;
+                                    }),
+                     w.contacts.end());
+    w.FindPairs(w.next);
+
+    // Both lists are sorted: one merge gives the enters and leaves in pair order.
+    w.events.clear();
+    size_t i = 0, k = 0;
+    while (i < w.contacts.size() || k < w.next.size()) {
+        if (k == w.next.size() || (i < w.contacts.size() && w.contacts[i] < w.next[k])) {
+            w.events.push_back({w.contacts[i++], false});
+        } else if (i == w.contacts.size() || w.next[k] < w.contacts[i]) {
+            w.events.push_back({w.next[k++], true});
+        } else {
+            i++;
+            k++;
+        }
+    }
+    w.contacts.swap(w.next);
+    if (!report) return;
+
+    // Handlers may disable, deactivate, destroy or create colliders: look every slot up again.
+    for (size_t e = 0; e < w.events.size(); e++) {
+        const Impl::Event ev = w.events[e];
+        if (!w.Current(ev.pair.ia, ev.pair.sa) || !w.Current(ev.pair.ib, ev.pair.sb)) continue;
+        Collider* a = w.slots[ev.pair.ia].c;
+        Collider* b = w.slots[ev.pair.ib].c;
+        if (!a->isLive() || !b->isLive()) continue;
+        report(*a, *b, ev.enter);
+    }
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                           int layerMask) {
+    hit = RaycastHit{};
+    if (!Finite(origin) || !Finite(direction) || !(maxDistance >= 0.0f)) return false;
+    float len = glm::length(direction);
+    if (!(len > 0.0f) || !std::isfinite(len)) return false;
+    const Vector3 d = direction / len;
+    Impl& w = *impl_;
+    w.Refresh();
+
+    const uint32_t st = w.NewStamp();
+    float bestT = std::numeric_limits<float>::infinity();
+    uint64_t bestSerial = std::numeric_limits<uint64_t>::max();
+    int best = -1;
+    auto consider = [&](int j) {
+        if (!w.Candidate(j, st, layerMask)) return;
+        const Impl::Slot& s = w.slots[j];
+        float t;
+        if (!geom::RayHit(s.shape, origin, d, maxDistance, t)) return;
+        if (t < bestT || (t == bestT && s.serial < bestSerial)) {
+            bestT = t;
+            bestSerial = s.serial;
+            best = j;
+        }
+    };
+
+    // Static colliders: walk the grid cells under the ray (over x and z), nearest first, and stop
+    // once a hit lies before the cell being left: nothing in later cells can be nearer.
+    if (w.hasStatic) {
+        float t0 = 0.0f, t1 = maxDistance;
+        bool inside = true;
+        for (int a = 0; a < 3 && inside; a++) {
+            if (std::fabs(d[a]) < 1e-12f) {
+                if (origin[a] < w.staticExtent.min[a] || origin[a] > w.staticExtent.max[a]) inside = false;
+                continue;
+            }
+            float ta = (w.staticExtent.min[a] - origin[a]) / d[a];
+            float tb = (w.staticExtent.max[a] - origin[a]) / d[a];
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+            if (t0 > t1) inside = false;
+        }
+        if (inside) {
+            float cellsAcross = (t1 - t0) * (std::fabs(d.x) + std::fabs(d.z)) / kCell;
+            if (!(cellsAcross < 2.0f * kBuckets)) {
+                for (const auto& bucket : w.cells)
+                    for (int j : bucket) consider(j);
+            } else {
+                Vector3 p = origin + d * t0;
+                int ix = CellOf(p.x), iz = CellOf(p.z);
+                const float inf = std::numeric_limits<float>::infinity();
+                int sx = d.x > 0 ? 1 : (d.x < 0 ? -1 : 0);
+                int sz = d.z > 0 ? 1 : (d.z < 0 ? -1 : 0);
+                float tMaxX = sx ? t0 + ((ix + (sx > 0 ? 1 : 0)) * kCell - p.x) / d.x : inf;
+                float tMaxZ = sz ? t0 + ((iz + (sz > 0 ? 1 : 0)) * kCell - p.z) / d.z : inf;
+                float dX = sx ? kCell / std::fabs(d.x) : inf;
+                float dZ = sz ? kCell / std::fabs(d.z) : inf;
+                int budget = static_cast<int>(cellsAcross) + 4;
+                for (int steps = 0; steps <= budget; steps++) {
+                    for (int j : w.cells[BucketOf(ix, iz)]) consider(j);
+                    float tExit = std::min(tMaxX, tMaxZ);
+                    if (bestT < tExit || tExit > t1) break;
+                    if (tMaxX < tMaxZ) {
+                        ix += sx;
+                        tMaxX += dX;
+                    } else {
+                        iz += sz;
+                        tMaxZ += dZ;
+                    }
+                }
+            }
+        }
+    }
+    for (int j : w.big) consider(j);
+    for (int j : w.movers) consider(j);
+
+    if (best < 0) return false;
+    const Impl::Slot& s = w.slots[best];
+    hit.collider = s.c;
+    hit.transform = s.t;
+    hit.point = origin + d * bestT;
+    hit.distance = bestT;
+    return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMask) {
+    std::vector<Collider*> out;
+    if (!Finite(center) || !(radius >= 0.0f)) return out;
+    Impl& w = *impl_;
+    w.Refresh();
+    geom::Shape q;
+    q.kind = geom::Kind::Sphere;
+    q.center = center;
+    q.radius = radius;
+    const Bounds qb = q.Aabb();
+    const uint32_t st = w.NewStamp();
+    w.found.clear();
+    auto consider = [&](int j) {
+        if (!w.Candidate(j, st, layerMask)) return;
+        const Impl::Slot& s = w.slots[j];
+        if (qb.Intersects(s.box) && geom::Overlap(q, s.shape)) w.found.push_back(j);
+    };
+    ForEachBucket(RectOf(qb), [&](int b) {
+        for (int j : w.cells[b]) consider(j);
+    });
+    for (int j : w.big) consider(j);
+    for (int j : w.movers) consider(j);
+    std::sort(w.found.begin(), w.found.end(), [&w](int a, int b) { return w.slots[a].serial < w.slots[b].serial; });
+    out.reserve(w.found.size());
+    for (int j : w.found) out.push_back(w.slots[j].c);
+    return out;
+}
+
+size_t PhysicsWorld::colliderCount() const { return impl_->registered; }
+size_t PhysicsWorld::contactCount() const { return impl_->contacts.size(); }

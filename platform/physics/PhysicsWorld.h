@@ -1,0 +1,48 @@
+#pragma once
+// The trigger simulation of one engine: a broad phase over every live collider, and the contact
+// pairs of the last step. Step() reports each pair's enter once when the shapes start to overlap
+// and its leave once when they stop, through the callback, in a deterministic order.
+//
+// Broad phase: static colliders (no MovingBody on the object or a parent) sit in a uniform grid
+// of 8 x 8 unit cells over x and z, kept current by their transforms' versions; a step tests
+// each moving collider against the cells its bounds touch and against the other moving ones.
+// Static pairs are never tested, nor two colliders of one body (the same nearest MovingBody).
+// A pair that stops being eligible while both sides still take part (its MovingBody removed)
+// ends with a leave like any other.
+//
+// Order: every collider gets a number when it registers (creation order). A pair is reported as
+// (a, b) with a the earlier collider; the enter and leave reports of one step come sorted by
+// (a's number, b's number). A collider that stops taking part during the reports of a step
+// (disabled or deactivated by a handler, destroyed) gets no further reports in that step.
+#include <functional>
+#include <memory>
+#include <vector>
+#include "platform/physics/Physics.h"
+
+class PhysicsWorld {
+public:
+    using ContactCallback = std::function<void(Collider& a, Collider& b, bool enter)>;
+
+    PhysicsWorld();
+    ~PhysicsWorld();
+    void Register(Collider* c);
+    void Unregister(Collider* c);
+    /// One physics step: finds the overlapping pairs and reports the changes.
+    void Step(const ContactCallback& report);
+    /// Drops every contact involving `c` without reporting it (disabled, deactivated, destroyed).
+    void Forget(Collider* c);
+
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask);
+    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask);
+
+    /// Registered colliders (live or not), and pairs in contact after the last step.
+    size_t colliderCount() const;
+    size_t contactCount() const;
+
+    /// Tells every physics world that a MovingBody was added or removed (MovingBody calls it).
+    static void NoteBodiesChanged();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,139 @@
+#include "platform/render/Textures.h"
+
+#include <deque>
+#include <unordered_map>
+#include "platform/device/Log.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_FAILURE_USERMSG
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace render {
+namespace {
+
+struct Entry {
+    TextureData data;
+    uint32_t version = 1;
+};
+
+std::deque<Entry>& Registry() {
+    static std::deque<Entry> textures;
+    return textures;
+}
+
+bool Valid(const TextureData& t, std::string& why) {
+    if (t.width <= 0 || t.height <= 0 || t.width > 16384 || t.height > 16384) {
+        why = "bad size " + std::to_string(t.width) + "x" + std::to_string(t.height);
+        return false;
+    }
+    if (t.channels != 1 && t.channels != 4) {
+        why = "channels must be 1 or 4, not " + std::to_string(t.channels);
+        return false;
+    }
+    size_t expected = static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * static_cast<size_t>(t.channels);
+    if (t.pixels.size() != expected) {
+        why = "expected " + std::to_string(expected) + " bytes of pixels, got " + std::to_string(t.pixels.size());
+        return false;
+    }
+    return true;
+}
+
+Entry* Find(TextureId id) {
+    if (id == 0 || id > Registry().size()) return nullptr;
+    return &Registry()[id - 1];
+}
+
+}  // namespace
+
+TextureId RegisterTexture(TextureData data) {
+    std::string why;
+    if (!Valid(data, why)) {
+        Debug::LogWarning("texture refused: " + why);
+        return 0;
+    }
+    Registry().push_back(Entry{std::move(data), 1});
+    return static_cast<TextureId>(Registry().size());
+}
+
+bool UpdateTexture(TextureId id, TextureData data) {
+    Entry* e = Find(id);
+    if (!e) return false;
+    std::string why;
+    if (!Valid(data, why)) {
+        Debug::LogWarning("texture update refused: " + why);
+        return false;
+    }
+    e->data = std::move(data);
+    ++e->version;
+    return true;
+}
+
+const TextureData* GetTexture(TextureId id) {
+    Entry* e = Find(id);
+    return e ? &e->data : nullptr;
+}
+
+uint32_t TextureVersion(TextureId id) {
+    Entry* e = Find(id);
+    return e ? e->version : 0;
+}
+
+bool LoadPng(const std::string& path, TextureData& out, std::string* error) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!pixels) {
+        if (error) *error = path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable");
+        return false;
+    }
+    TextureData t;
+    t.width = w;
+    t.height = h;
+    t.channels = 4;
+    t.pixels.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(pixels);
+    out = std::move(t);
+    return true;
+}
+
+TextureId LoadTexture(const std::string& path) {
+    static std::unordered_map<std::string, TextureId> byPath;
+    if (auto it = byPath.find(path); it != byPath.end()) return it->second;
+    TextureData t;
+    std::string error;
+    if (!LoadPng(path, t, &error)) {
+        Debug::LogWarning("texture not loaded: " + error);
+        byPath[path] = 0; // asked every frame, warned once
+        return 0;
+    }
+    t.mipmaps = true;
+    TextureId id = RegisterTexture(std::move(t));
+    if (id) byPath[path] = id;
+    return id;
+}
+
+bool WritePng(const std::string& path, const TextureData& image, std::string* error) {
+    std::string why;
+    if (!Valid(image, why)) {
+        if (error) *error = why;
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), image.width, image.height, image.channels, image.pixels.data(),
+                        image.width * image.channels)) {
+        if (error) *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace render

@@ -1,0 +1,245 @@
+#include "state/Save.h"
+
+#include <exception>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/device/Device.h"
+#include "platform/device/FileSystem.h"
+#include "platform/device/Log.h"
+#include "platform/device/Utf8.h"
+#include "state/AllManager.h"
+#include "state/JsonValue.h"
+
+namespace SaveFile {
+namespace {
+
+// Inside this namespace the name Save means the function; the record is called Record here.
+using Record = ::Save;
+using Member = std::variant<int Record::*, bool Record::*, std::vector<bool> Record::*,
+                            std::optional<std::string> Record::*>;
+
+struct Entry {
+    const char* key;
+    Member member;
+    // The map screen indexes maps 0 to 3 and the shop items 0 to 6 without looking at the length,
+    // so a file with a shorter lock array cannot be played and counts as unreadable.
+    std::size_t minLength = 0;
+};
+
+// The members in file order.
+const Entry kEntries[] = {
+    {"Save_playerGold", &Record::Save_playerGold},
+    {"Save_mapLockList", &Record::Save_mapLockList, AllManager::kMapCount},
+    {"Save_signinDayNum", &Record::Save_signinDayNum},
+    {"Save_day", &Record::Save_day},
+    {"Save_isMaySignin", &Record::Save_isMaySignin},
+    {"Save_isPlayAudio", &Record::Save_isPlayAudio},
+    {"Save_isPlayShake", &Record::Save_isPlayShake},
+    {"Save_siknLockArr", &Record::Save_siknLockArr, AllManager::kSkinLockCount},
+    {"Save_pedestalLockArr", &Record::Save_pedestalLockArr, AllManager::kPedestalLockCount},
+    {"Save_tornadoNum", &Record::Save_tornadoNum},
+    {"Save_pedNum", &Record::Save_pedNum},
+    {"Save_playerName", &Record::Save_playerName},
+    {"Save_isShowImage", &Record::Save_isShowImage},
+    {"Save_addGold500Cuont", &Record::Save_addGold500Cuont},
+    {"Save_addGold1000Count", &Record::Save_addGold1000Count},
+};
+
+// Readers: take `value` into `out` when it has the member's kind, else say what was expected.
+bool Read(const nlohmann::json& value, int& out, const char*& expected) {
+    expected = "a whole number in the 32-bit range";
+    return JsonValue::ReadInt(value, out);
+}
+bool Read(const nlohmann::json& value, bool& out, const char*& expected) {
+    expected = "true or false";
+    return JsonValue::ReadBool(value, out);
+}
+bool Read(const nlohmann::json& value, std::vector<bool>& out, const char*& expected) {
+    expected = "an array of true and false";
+    return JsonValue::ReadBoolArray(value, out);
+}
+bool Read(const nlohmann::json& value, std::optional<std::string>& out, const char*& expected) {
+    expected = "a string or null";
+    if (value.is_null()) {
+        out.reset();
+        return true;
+    }
+    if (!value.is_string()) return false;
+    out = value.get<std::string>();
+    return true;
+}
+
+template <typename T>
+std::size_t LengthOf(const T&) { return 0; }
+std::size_t LengthOf(const std::vector<bool>& array) { return array.size(); }
+
+nlohmann::ordered_json ToValue(const std::optional<std::string>& name) {
+    return name ? nlohmann::ordered_json(*name) : nlohmann::ordered_json(nullptr);
+}
+template <typename T>
+nlohmann::ordered_json ToValue(const T& value) {
+    return value;
+}
+
+ParseResult Refuse(const std::string& reason) {
+    ParseResult result;
+    result.error = Utf8::Sanitize(reason);  // the parser quotes the bytes it stopped at
+    return result;
+}
+
+ParseResult ParseDocument(const std::string& text) {
+    nlohmann::json document;
+    try {
+        // The parser also refuses ill-formed UTF-8 inside strings.
+        document = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        const std::string what = e.what();  // "[json.exception.parse_error.101] parse error at ..."
+        const std::size_t tag = what.find("] ");
+        return Refuse("not JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2)));
+    }
+    if (!document.is_object())
+        return Refuse(std::string("the file holds a JSON ") + document.type_name() + " instead of an object");
+
+    ParseResult result;
+    for (const Entry& entry : kEntries) {
+        const auto found = document.find(entry.key);
+        if (found == document.end()) continue;  // missing: the new record's value stays
+        std::string problem;
+        std::visit(
+            [&](auto pointer) {
+                auto& field = result.save.*pointer;
+                const char* expected = "";
+                if (!Read(*found, field, expected))
+                    problem = std::string(entry.key) + " should be " + expected + ", not " +
+                              JsonValue::Describe(*found);
+                else if (LengthOf(field) < entry.minLength)
+                    problem = std::string(entry.key) + " has " + std::to_string(LengthOf(field)) +
+                              " entries; the game needs " + std::to_string(entry.minLength);
+            },
+            entry.member);
+        if (!problem.empty()) return Refuse(problem);
+    }
+    result.ok = true;
+    return result;
+}
+
+// Moves an unreadable file out of the way under the first free name "<path>.damaged-<n>".
+void SetAside(const std::string& path, const std::string& reason) {
+    constexpr int kMaxKept = 1000;
+    for (int n = 1; n <= kMaxKept; ++n) {
+        const std::string kept = path + ".damaged-" + std::to_string(n);
+        if (FileSystem::Exists(kept)) continue;
+        std::string error;
+        if (FileSystem::Rename(path, kept, &error)) {
+            Debug::LogError("存储文件无法读取 (" + reason + "): kept " + path + " as " + kept +
+                            " and started from the defaults");
+        } else {
+            Debug::LogError("存储文件无法读取 (" + reason + "): could not move " + path + " to " + kept +
+                            " (" + error + "); started from the defaults, the next save replaces it");
+        }
+        return;
+    }
+    Debug::LogError("存储文件无法读取 (" + reason + "): " + path + " is left in place, " +
+                    std::to_string(kMaxKept) + " damaged copies are kept already; started from the "
+                    "defaults, the next save replaces it");
+}
+
+}  // namespace
+
+::Save FromAllManager() {
+    ::Save save;
+    save.Save_playerGold = AllManager::playerGold;
+    save.Save_mapLockList = AllManager::mapLockList;
+    save.Save_signinDayNum = AllManager::signinDayNum;
+    save.Save_day = AllManager::day;
+    save.Save_isMaySignin = AllManager::isMaySignin;
+    save.Save_isPlayAudio = AllManager::isPlayAudio;
+    save.Save_isPlayShake = AllManager::isPlayShake;
+    save.Save_siknLockArr = AllManager::siknLockArr;
+    save.Save_pedestalLockArr = AllManager::pedestalLockArr;
+    save.Save_tornadoNum = AllManager::tornadoNum;
+    save.Save_pedNum = AllManager::pedNum;
+    save.Save_playerName = AllManager::playerName;
+    save.Save_isShowImage = AllManager::isShowImage;
+    save.Save_addGold500Cuont = AllManager::addGold500Cuont;
+    save.Save_addGold1000Count = AllManager::addGold1000Count;
+    return save;
+}
+
+void ApplyToAllManager(const ::Save& save) {
+    AllManager::playerGold = save.Save_playerGold;
+    AllManager::mapLockList = save.Save_mapLockList;
+    AllManager::signinDayNum = save.Save_signinDayNum;
+    AllManager::day = save.Save_day;
+    AllManager::isMaySignin = save.Save_isMaySignin;
+    AllManager::isPlayAudio = save.Save_isPlayAudio;
+    AllManager::isPlayShake = save.Save_isPlayShake;
+    AllManager::siknLockArr = save.Save_siknLockArr;
+    AllManager::pedestalLockArr = save.Save_pedestalLockArr;
+    AllManager::tornadoNum = save.Save_tornadoNum;
+    AllManager::pedNum = save.Save_pedNum;
+    // A file without a nickname leaves the player nameless until the start button gives one.
+    AllManager::playerName = save.Save_playerName.value_or("");
+    AllManager::isShowImage = save.Save_isShowImage;
+    AllManager::addGold500Cuont = save.Save_addGold500Cuont;
+    AllManager::addGold1000Count = save.Save_addGold1000Count;
+}
+
+std::string ToJsonText(const ::Save& save) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const Entry& entry : kEntries)
+        std::visit([&](auto pointer) { object[entry.key] = ToValue(save.*pointer); }, entry.member);
+    // A nickname that is not UTF-8 (it can only come from memory, never from a file) is written
+    // with U+FFFD in place of the bad bytes rather than failing the save.
+    return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+ParseResult Parse(const std::string& text) {
+    try {
+        return ParseDocument(text);
+    } catch (const std::exception& e) {
+        return Refuse(std::string("cannot read: ") + e.what());
+    }
+}
+
+std::string FilePath() { return Device::PersistentDataPath() + "/Json.json"; }
+
+void Save() {
+    const std::string path = FilePath();
+    std::string error;
+    if (!FileSystem::WriteTextAtomic(path, ToJsonText(FromAllManager()), &error))
+        Debug::LogError("存储失败: " + error);
+}
+
+bool Load() {
+    const std::string path = FilePath();
+    if (!FileSystem::Exists(path)) {
+        Debug::Log("没有存储文件");
+        return false;
+    }
+    std::string text, error;
+    ParseResult result = FileSystem::ReadText(path, text, &error) ? Parse(text) : Refuse(error);
+    if (!result.ok) {
+        AllManager::ResetSavedFieldsToDefaults();
+        SetAside(path, result.error);
+        return false;
+    }
+    ApplyToAllManager(result.save);
+    Debug::Log("读取成功");
+    return true;
+}
+
+void DailyReset() {
+    const int today = Device::DayOfMonth();
+    if (today == AllManager::day) return;
+    AllManager::isMaySignin = true;
+    AllManager::day = today;
+    AllManager::addGold500Cuont = 0;
+    AllManager::addGold1000Count = 0;
+    if (AllManager::signinDayNum > 6) AllManager::signinDayNum = 0;
+    Save();
+}
+
+}  // namespace SaveFile
