@@ -15,7 +15,9 @@ Bounds Collider::bounds() const {
 void Collider::SetEnabled(bool on) {
     bool was = isEnabled();
     Component::SetEnabled(on);
-    if (was && !on && world_) world_->Forget(this);
+    if (!world_) return;
+    world_->NoteEnabled(this);
+    if (was && !on) world_->Forget(this);
 }
 
 bool Collider::isLive() const {

@@ -124,6 +124,14 @@ struct PhysicsWorld::Impl {
         return i >= 0 && static_cast<size_t>(i) < slots.size() && hot[i].c && slots[i].serial == serial;
     }
 
+    static constexpr int kPrefetchAhead = 8;
+    static void Prefetch(const Hot& h) {
+        // The flags and the version sit near the ends of those objects.
+        if (h.go) __builtin_prefetch(reinterpret_cast<const char*>(h.go) + sizeof(GameObject) - 16);
+        if (h.t) __builtin_prefetch(reinterpret_cast<const char*>(h.t) + sizeof(Transform) - 8);
+        if (h.c) __builtin_prefetch(h.c);
+    }
+
     uint32_t NewStamp() {
         if (++stampCounter == 0) {
             for (Slot& s : slots) s.stamp = 0;
@@ -237,8 +245,8 @@ struct PhysicsWorld::Impl {
             }
             bool live = h.enabled && h.go && h.t && h.go->activeInHierarchy();
             if (!live) {
+                if (h.live) GridRemove(i);
                 h.live = false;
-                GridRemove(i);
                 continue;
             }
             uint32_t v = h.t->version();
@@ -321,7 +329,8 @@ struct PhysicsWorld::Impl {
         Slot& s = slots[j];
         if (s.stamp == st) return false;
         s.stamp = st;
-        return s.c && s.live && s.valid && LayerInMask(s.go->layer, mask);
+        const Hot& h = hot[j];
+        return h.c && h.live && s.valid && LayerInMask(h.go->layer, mask);
     }
 };
 
@@ -330,10 +339,10 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& s : impl_->slots)
-        if (s.c) {
-            s.c->world_ = nullptr;
-            s.c->physicsIndex = -1;
+    for (auto& h : impl_->hot)
+        if (h.c) {
+            h.c->world_ = nullptr;
+            h.c->physicsIndex = -1;
         }
 }
 
@@ -352,14 +361,19 @@ void PhysicsWorld::Register(Collider* c) {
     } else {
         i = static_cast<int>(w.slots.size());
         w.slots.emplace_back();
+        w.hot.emplace_back();
+        w.keys.emplace_back();
     }
-    Impl::Slot& s = w.slots[i];
-    s = Impl::Slot{};
-    s.c = c;
-    s.go = c->gameObject;
-    s.t = c->transform;
-    s.serial = w.nextSerial++;
-    s.type = Impl::TypeOf(c);
+    w.slots[i] = Impl::Slot{};
+    w.slots[i].serial = w.nextSerial++;
+    w.keys[i] = Impl::Key{};
+    Impl::Hot& h = w.hot[i];
+    h = Impl::Hot{};
+    h.c = c;
+    h.go = c->gameObject;
+    h.t = c->transform;
+    h.type = Impl::TypeOf(c);
+    h.enabled = c->isEnabled();
     c->world_ = this;
     c->physicsIndex = i;
     w.registered++;
@@ -371,11 +385,12 @@ void PhysicsWorld::Unregister(Collider* c) {
     int i = c->physicsIndex;
     c->world_ = nullptr;
     c->physicsIndex = -1;
-    if (i < 0 || static_cast<size_t>(i) >= w.slots.size() || w.slots[i].c != c) return;
+    if (i < 0 || static_cast<size_t>(i) >= w.slots.size() || w.hot[i].c != c) return;
     w.DropContactsOf(i);
     w.GridRemove(i);
     w.movers.erase(std::remove(w.movers.begin(), w.movers.end(), i), w.movers.end());
     w.slots[i] = Impl::Slot{};
+    w.hot[i] = Impl::Hot{};
     w.freeSlots.push_back(i);
     w.registered--;
 }
@@ -384,11 +399,18 @@ void PhysicsWorld::Forget(Collider* c) {
     if (!c || c->world_ != this) return;
     Impl& w = *impl_;
     int i = c->physicsIndex;
-    if (i < 0 || static_cast<size_t>(i) >= w.slots.size() || w.slots[i].c != c) return;
+    if (i < 0 || static_cast<size_t>(i) >= w.slots.size() || w.hot[i].c != c) return;
     w.DropContactsOf(i);
     w.GridRemove(i);
     w.movers.erase(std::remove(w.movers.begin(), w.movers.end(), i), w.movers.end());
-    w.slots[i].live = false;
+    w.hot[i].live = false;
+    w.hot[i].enabled = c->isEnabled();
+}
+
+void PhysicsWorld::NoteEnabled(Collider* c) {
+    if (!c || c->world_ != this) return;
+    int i = c->physicsIndex;
+    if (i >= 0 && static_cast<size_t>(i) < impl_->hot.size() && impl_->hot[i].c == c) impl_->hot[i].enabled = c->isEnabled();
 }
 
 void PhysicsWorld::Step(const ContactCallback& report) {
@@ -405,7 +427,7 @@ void PhysicsWorld::Step(const ContactCallback& report) {
     w.contacts.erase(std::remove_if(w.contacts.begin(), w.contacts.end(),
                                     [&w](const Impl::Pair& p) {
                                         return !w.Current(p.ia, p.sa) || !w.Current(p.ib, p.sb) ||
-                                               !w.slots[p.ia].live || !w.slots[p.ib].live;
+                                               !w.hot[p.ia].live || !w.hot[p.ib].live;
                                     }),
                      w.contacts.end());
     w.FindPairs(w.next);
@@ -430,8 +452,8 @@ void PhysicsWorld::Step(const ContactCallback& report) {
     for (size_t e = 0; e < w.events.size(); e++) {
         const Impl::Event ev = w.events[e];
         if (!w.Current(ev.pair.ia, ev.pair.sa) || !w.Current(ev.pair.ib, ev.pair.sb)) continue;
-        Collider* a = w.slots[ev.pair.ia].c;
-        Collider* b = w.slots[ev.pair.ib].c;
+        Collider* a = w.hot[ev.pair.ia].c;
+        Collider* b = w.hot[ev.pair.ib].c;
         if (!a->isLive() || !b->isLive()) continue;
         report(*a, *b, ev.enter);
     }
@@ -515,9 +537,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     for (int j : w.movers) consider(j);
 
     if (best < 0) return false;
-    const Impl::Slot& s = w.slots[best];
-    hit.collider = s.c;
-    hit.transform = s.t;
+    hit.collider = w.hot[best].c;
+    hit.transform = w.hot[best].t;
     hit.point = origin + d * bestT;
     hit.distance = bestT;
     return true;
@@ -547,7 +568,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
     for (int j : w.movers) consider(j);
     std::sort(w.found.begin(), w.found.end(), [&w](int a, int b) { return w.slots[a].serial < w.slots[b].serial; });
     out.reserve(w.found.size());
-    for (int j : w.found) out.push_back(w.slots[j].c);
+    for (int j : w.found) out.push_back(w.hot[j].c);
     return out;
 }
 

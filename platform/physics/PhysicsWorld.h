@@ -43,6 +43,9 @@ public:
     static void NoteBodiesChanged();
 
 private:
+    friend class Collider;
+    /// Collider::SetEnabled tells the world its flag (steps read it from here).
+    void NoteEnabled(Collider* c);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
