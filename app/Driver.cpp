@@ -9,6 +9,7 @@
 #include "platform/device/Log.h"
 #include "platform/input/VirtualJoystick.h"
 #include "platform/ui/UI.h"
+#include "services/SdkManager.h"
 #include "state/AllManager.h"
 
 using nlohmann::json;
@@ -231,6 +232,11 @@ json Driver::Op(const json& req, bool& quit) {
         std::string key = NeedString(req, "key");
         HostBridge::ReportGranted(key);
         HostBridge::DeliverPending();
+    } else if (op == "host") {
+        // A host message to the game's receiver by operation name, as the host app would send it.
+        std::string name = NeedString(req, "name");
+        std::string arg = req.contains("arg") && req["arg"].is_string() ? req["arg"].get<std::string>() : "";
+        if (!SdkManager::Dispatch(name, arg)) throw DriverError("no host message named \"" + name + "\"");
     } else {
         throw DriverError("unknown op \"" + op + "\"");
     }

@@ -29,6 +29,7 @@ const char* UsageText() {
            "  --seconds S           headless: seconds of game to run (default 5)\n"
            "  --scene NAME          first scene to open\n"
            "  --font FILE           the CJK font for the UI\n"
+           "  --host PATH           connect to a host program on this local socket (ads, rewards)\n"
            "  --help                this text\n";
 }
 
@@ -85,6 +86,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--scene") {
             if (!value(v)) return false;
             o.scene = v;
+        } else if (a == "--host") {
+            if (!value(v)) return false;
+            o.hostSocket = v;
         } else if (a == "--font") {
             if (!value(v)) return false;
             o.fontPath = v;

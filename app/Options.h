@@ -19,6 +19,7 @@ struct Options {
     double seconds = 0;     ///< headless: seconds of game to run
     std::string scene;      ///< first scene to open
     std::string fontPath;
+    std::string hostSocket; ///< a local host program's socket (--host)
     bool help = false;
 };
 

@@ -6,12 +6,17 @@
 #include "app/Driver.h"
 #include "app/Options.h"
 #include "content/Content.h"
+#include "frontend/StartUI.h"
+#include "platform/bridge/HostConnection.h"
+#include "services/AdStandIn.h"
+#include "services/SdkManager.h"
 #include "platform/Runtime.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/device/Log.h"
+#include "state/Save.h"
 #if TORNADO_HAVE_SDL
 #include "platform/backend/sdl/SdlBackend.h"
 #endif
@@ -22,7 +27,7 @@ std::string FirstSceneName(Engine& engine) {
 }
 
 // One line about the player's tornado after a headless run.
-std::string DescribeRun(Engine& engine) {
+std::string DescribeRun() {
     std::string s = "scene " + SceneManager::GetActiveSceneName() + ", " + std::to_string(Time::frameCount()) +
                     " frames, " + std::to_string(Time::time()).substr(0, 6) + " s of game time";
     GameObject* player = FindByPath("Player");
@@ -45,12 +50,13 @@ std::unique_ptr<Backend> PickBackend(const Options& o, bool& windowed) {
     windowed = false;
     if (o.headless) return MakeNullBackend();
 #if TORNADO_HAVE_SDL
-    SdlOptions so;
+    SdlBackendOptions so;
     so.width = o.width;
     so.height = o.height;
     so.fullscreen = o.fullscreen;
+    so.title = "龙卷风大作战";
     std::string error;
-    if (auto b = MakeSdlBackend(so, error)) {
+    if (auto b = MakeSdlBackend(so, &error)) {
         windowed = true;
         return b;
     }
@@ -90,10 +96,27 @@ int main(int argc, char** argv) {
     Engine engine(std::move(backend), o.seedGiven ? o.seed : ClockSeed());
     InstallPresentation(engine, o.fontPath);
     RegisterContent(engine);
+
+    // The host: an outside program on a local socket, the driver, or the built-in advertisement.
+    HostConnection::SetMessageHandler([](const std::string& op, const std::string& arg) { SdkManager::Dispatch(op, arg); });
+    if (!o.hostSocket.empty()) {
+        if (!HostConnection::Connect(o.hostSocket, error)) {
+            std::fprintf(stderr, "tornado: cannot reach the host at %s: %s\n", o.hostSocket.c_str(), error.c_str());
+            return 2;
+        }
+    } else if (!o.driver) {
+        AdStandIn::Install();
+    }
     std::string first = !o.scene.empty() ? o.scene : FirstSceneName(engine);
     if (!engine.scenes().Has(first)) {
         std::fprintf(stderr, "tornado: no scene named %s\n", first.c_str());
         return 2;
+    }
+    // The start screen reads the save file and runs the daily reset each time it opens. When the
+    // game opens straight into a match, do it here, so a match never saves over earlier progress.
+    if (first != "StartPanel") {
+        StartUI::LoadJson();
+        SaveFile::DailyReset();
     }
     engine.scenes().LoadNow(first);
 
@@ -117,7 +140,7 @@ int main(int argc, char** argv) {
         // Headless: run the game for a while and say what happened.
         int n = o.frames > 0 ? o.frames : static_cast<int>((o.seconds > 0 ? o.seconds : 5.0) * 60.0);
         engine.Frames(n);
-        std::printf("%s\n", DescribeRun(engine).c_str());
+        std::printf("%s\n", DescribeRun().c_str());
         return 0;
     }
 

@@ -3,8 +3,8 @@
 // movers going 0.16 units per step. Ours (engine objects + PhysicsWorld::Step) against the same
 // detection with Bullet's broad and narrow phase (btDbvtBroadphase + btCollisionWorld, static
 // objects flagged static, everything without contact response, overlapping pairs read back from
-// the contact manifolds and compared with the previous step's). Also the per-frame queries: the
-// camera's see-through ray and the rivals' forage spheres.
+// the contact manifolds and compared with the previous step's). Also the queries: the camera's
+// see-through ray, the rivals' forage spheres, and a whole frame's physics work.
 //
 // Run: build/bin/tornado-bench --benchmark_filter=Physics
 #include <benchmark/benchmark.h>
@@ -243,11 +243,31 @@ void BM_PhysicsOverlapSphere_NineRivals(benchmark::State& state) {
     state.counters["found"] = benchmark::Counter(static_cast<double>(found) / 9, benchmark::Counter::kAvgIterations);
 }
 
+/// The physics work of one frame of a match: the nine rivals' forage queries (the first query
+/// of a frame brings every collider up to date), the step, and the camera's ray.
+void BM_PhysicsFrame_Ours(benchmark::State& state) {
+    OurScene scene;
+    scene.Step();
+    size_t found = 0;
+    for (auto _ : state) {
+        scene.engine.clock.frameCount++;
+        for (int r = 0; r < 9; r++)
+            found += Physics::OverlapSphere(scene.movers[r]->position(), 7.0f + r, LayerMask::NameToLayer("layername")).size();
+        scene.Step();
+        Vector3 p = scene.movers[0]->position();
+        Vector3 c = p + Vector3(0, 18, -10);
+        RaycastHit hit;
+        found += Physics::Raycast(c + (c - p), p - c, hit, 100.0f) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(found);
+}
+
 BENCHMARK(BM_PhysicsStep_Ours)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PhysicsStep_Bullet)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PhysicsStep_BulletFrozenStatics)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PhysicsRaycast_Camera)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PhysicsOverlapSphere_NineRivals)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhysicsFrame_Ours)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

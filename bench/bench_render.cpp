@@ -76,75 +76,88 @@ struct CityMeshes {
     }
 };
 
-struct SizeClass {
-    render::MeshId CityMeshes::*mesh;
-    int count;
-    float minSize, maxSize; // footprint
-    float minHeight, maxHeight;
-};
-
 render::FrameData StressScene() {
     static const CityMeshes meshes;
     std::mt19937 rng(20240601);
     auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     const glm::vec4 palette[] = {{1.0f, 0.45f, 0.4f, 1},  {1.0f, 0.8f, 0.3f, 1},  {0.45f, 0.75f, 1.0f, 1},
                                  {0.6f, 0.9f, 0.5f, 1},   {1.0f, 0.6f, 0.85f, 1}, {0.95f, 0.95f, 0.9f, 1},
                                  {0.7f, 0.55f, 1.0f, 1},  {1.0f, 0.65f, 0.35f, 1}};
     render::FrameData frame;
-    // The match camera: 28 above and 17 behind the player, looking down at about 59 degrees.
-    const glm::vec3 player(20.0f, 0.0f, -10.0f);
-    frame.camera.position = player + glm::vec3(0.0f, 28.0f, -17.0f);
+    // The match camera: 30 above and 18 behind the player (on a crossing), looking down at 59 degrees.
+    const glm::vec3 player(0.0f, 0.0f, -12.0f);
+    frame.camera.position = player + glm::vec3(0.0f, 30.0f, -18.0f);
     frame.camera.view = render::LookAtView(frame.camera.position, player);
     frame.camera.fovYDegrees = 60.0f;
 
-    render::DrawItem ground;
-    ground.mesh = meshes.ground;
-    ground.world = Place({0, 0, 0}, {440, 1, 264});
-    ground.color = {0.55f, 0.85f, 0.4f, 1};
-    ground.castShadow = false;
-    frame.items.push_back(ground);
-
-    const SizeClass classes[] = {
-        {&CityMeshes::road, 60, 6, 8, 0.05f, 0.05f},        // road pieces
-        {&CityMeshes::person, 1140, 1, 1, 1.6f, 1.9f},      // people and chicks
-        {&CityMeshes::car, 500, 1, 1, 1, 1},                // cars
-        {&CityMeshes::tree, 500, 0.8f, 1.4f, 0.8f, 1.4f},   // trees
-        {&CityMeshes::house, 500, 5, 9, 4, 7},              // houses
-        {&CityMeshes::tower, 220, 7, 11, 12, 26},           // towers
-        {&CityMeshes::skyscraper, 80, 9, 14, 30, 55},       // skyscrapers
+    auto add = [&](render::MeshId mesh, glm::mat4 world, glm::vec4 color, bool shadow = true) {
+        render::DrawItem item;
+        item.mesh = mesh;
+        item.world = world;
+        item.color = color;
+        item.castShadow = shadow;
+        frame.items.push_back(item);
     };
-    for (const SizeClass& c : classes) {
-        for (int i = 0; i < c.count; ++i) {
-            render::DrawItem item;
-            item.mesh = meshes.*c.mesh;
-            const glm::vec3 at(uniform(-198, 198), 0.0f, uniform(-110, 110));
-            const float foot = uniform(c.minSize, c.maxSize);
-            const float height = uniform(c.minHeight, c.maxHeight);
-            const bool unitMesh = c.mesh != &CityMeshes::person && c.mesh != &CityMeshes::car && c.mesh != &CityMeshes::tree;
-            const glm::vec3 size = unitMesh ? glm::vec3(foot, height, foot * uniform(0.7f, 1.3f)) : glm::vec3(foot * height);
-            const float yaw = std::floor(uniform(0, 4)) * 1.5707963f;
-            item.world = Place(c.mesh == &CityMeshes::road ? glm::vec3(at.x, 0.02f, at.z) : at,
-                               c.mesh == &CityMeshes::road ? glm::vec3(foot, 0.05f, 30.0f) : size, yaw);
-            item.color = c.mesh == &CityMeshes::road ? glm::vec4(0.45f, 0.47f, 0.52f, 1)
-                                                     : palette[std::uniform_int_distribution<int>(0, 7)(rng)];
-            item.castShadow = c.mesh != &CityMeshes::road;
-            frame.items.push_back(item);
+    add(meshes.ground, Place({0, 0, 0}, {440, 1, 264}), {0.55f, 0.85f, 0.4f, 1}, false);
+
+    // Blocks of 25 x 25 between 6-wide streets; four lots per block. 16 x 9 blocks = 576 lots.
+    const float block = 25.0f, street = 6.0f;
+    const glm::vec4 asphalt(0.42f, 0.44f, 0.5f, 1);
+    for (int i = 0; i <= 16; ++i) add(meshes.road, Place({-200.0f + i * block, 0.01f, 0}, {street, 0.02f, 224}), asphalt, false);
+    for (int j = 0; j <= 9; ++j) add(meshes.road, Place({0, 0.01f, -112.0f + j * block}, {400, 0.02f, street}), asphalt, false);
+    const float lot = (block - street) / 2.0f;
+    for (int i = 0; i < 16; ++i) {
+        for (int j = 0; j < 9; ++j) {
+            const glm::vec2 corner(-200.0f + i * block + street / 2, -112.0f + j * block + street / 2);
+            // Taller buildings towards the middle of the map, houses at the edges.
+            const float centre = 0.6f * (1.0f - std::min(1.0f, glm::length(glm::vec2(corner.x / 200.0f, corner.y / 112.0f))));
+            for (int k = 0; k < 4; ++k) {
+                const glm::vec3 at(corner.x + lot * (0.5f + static_cast<float>(k % 2)), 0.0f,
+                                   corner.y + lot * (0.5f + static_cast<float>(k / 2)));
+                const float roll = uniform(0, 1) + centre * 0.5f;
+                const float foot = uniform(0.6f, 0.85f) * lot;
+                const float yaw = static_cast<float>(pick(4)) * 1.5707963f;
+                if (roll < 0.8f)
+                    add(meshes.house, Place(at, {foot, uniform(4, 7), foot * uniform(0.8f, 1.0f)}, yaw), palette[pick(8)]);
+                else if (roll < 1.12f)
+                    add(meshes.tower, Place(at, {foot, uniform(12, 24), foot}, yaw), palette[pick(8)]);
+                else
+                    add(meshes.skyscraper, Place(at, {foot, uniform(26, 40), foot}, yaw), palette[2 + pick(2) * 3]);
+            }
         }
     }
+    // Street life: 600 cars on the streets, 600 trees and 1,100 people on the pavements, 114 props.
+    auto onStreet = [&](float side) {
+        const bool alongX = pick(2) == 0;
+        const float line = alongX ? -112.0f + pick(10) * block : -200.0f + pick(17) * block;
+        const float along = alongX ? uniform(-198, 198) : uniform(-110, 110);
+        return alongX ? glm::vec3(along, 0, line + side) : glm::vec3(line + side, 0, along);
+    };
+    for (int i = 0; i < 600; ++i) add(meshes.car, Place(onStreet(uniform(-1.5f, 1.5f)), glm::vec3(1), 0), palette[pick(8)]);
+    for (int i = 0; i < 600; ++i) {
+        const float s = uniform(0.9f, 1.5f);
+        add(meshes.tree, Place(onStreet(pick(2) ? 3.6f : -3.6f), glm::vec3(s)), {0.35f + uniform(0, 0.2f), 0.75f, 0.3f, 1});
+    }
+    for (int i = 0; i < 1100; ++i) add(meshes.person, Place(onStreet(pick(2) ? 2.8f : -2.8f), glm::vec3(uniform(1.6f, 1.9f))), palette[pick(8)]);
+    for (int i = 0; i < 114; ++i)
+        add(meshes.road, Place(onStreet(pick(2) ? 3.2f : -3.2f) + glm::vec3(0, 0.4f, 0), {0.6f, 0.8f, 0.6f}), palette[pick(8)]);
 
-    // Ten tornado funnels around the player, spiralling particles widening with height.
+    // Ten tornado funnels around the player, sized like the game's own: particles of 0.5 to 1.9
+    // spiralling up a funnel 4.5 high that widens from 0.3 to 1.8.
     for (int t = 0; t < 10; ++t) {
         render::ParticleBatch batch;
         batch.blend = t % 4 == 3 ? render::BlendMode::Additive : render::BlendMode::Alpha;
-        const glm::vec3 base = player + glm::vec3(uniform(-30, 30), 0.0f, uniform(-12, 30));
-        const glm::vec4 tint = t == 0 ? glm::vec4(0.85f, 0.9f, 1.0f, 0.55f) : glm::vec4(palette[t % 8].r, palette[t % 8].g, palette[t % 8].b, 0.5f);
+        const glm::vec3 base = player + glm::vec3(uniform(-30, 30), 0.0f, uniform(-10, 35));
+        const glm::vec4 tint = t == 0 ? glm::vec4(0.85f, 0.9f, 1.0f, 0.6f)
+                                      : glm::vec4(palette[t % 8].r, palette[t % 8].g, palette[t % 8].b, 0.55f);
         for (int i = 0; i < 300; ++i) {
             const float h = uniform(0.0f, 1.0f);
             const float angle = uniform(0.0f, 6.2831853f);
-            const float radius = 0.6f + 3.5f * h * h;
+            const float radius = 0.3f + 1.5f * h;
             render::Particle p;
-            p.position = base + glm::vec3(std::cos(angle) * radius, 0.3f + h * 9.0f, std::sin(angle) * radius);
-            p.size = 0.8f + 2.2f * h;
+            p.position = base + glm::vec3(std::cos(angle) * radius, 0.2f + h * 4.5f, std::sin(angle) * radius);
+            p.size = 0.5f + 1.4f * h;
             p.rotation = angle;
             p.color = tint;
             batch.particles.push_back(p);
@@ -195,14 +208,21 @@ void BM_RenderStressScene(benchmark::State& state) {
     options.hidden = true;
     options.vsync = false;
     options.audio = false;
-    options.shadowMapSize = static_cast<int>(state.range(0));
+    options.shadows = state.range(0) != 0;
     std::string error;
     auto backend = MakeSdlBackend(options, &error);
     if (!backend) {
         state.SkipWithError(("skipped, no window: " + error).c_str());
         return;
     }
-    const render::FrameData frame = StressScene();
+    render::FrameData frame = StressScene();
+    if (const char* v = std::getenv("XVARIANT")) {
+        std::string x = v;
+        if (x.find('p') != std::string::npos) frame.particles.clear();
+        if (x.find('u') != std::string::npos) frame.ui.clear();
+        if (x.find('i') != std::string::npos) frame.items.resize(1);
+        if (x.find('e') != std::string::npos) frame = render::FrameData{};
+    }
     InputState input;
     for (int i = 0; i < 5; ++i) { // uploads and the first frames' warm-up
         backend->PollInput(input);
@@ -224,14 +244,17 @@ void BM_RenderStressScene(benchmark::State& state) {
         state.counters["p99_ms"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
     }
     state.counters["draw_calls"] = backend->LastDrawCalls();
+    state.counters["visible"] = backend->LastFrameStats().visibleItems;
+    state.counters["shadows"] = backend->LastFrameStats().shadows;
+    state.counters["items"] = static_cast<double>(frame.items.size());
     if (const char* shot = std::getenv("TORNADO_BENCH_SCREENSHOT"); shot && *shot) {
         std::string path = shot;
-        if (state.range(0) != 2048) path += "." + std::to_string(state.range(0)) + ".png";
+        if (state.range(0) == 0) path += ".noshadow.png";
         if (!backend->Screenshot(path, error)) state.SkipWithError(error.c_str());
     }
 }
-// The argument is the shadow map size (0: no shadows).
-BENCHMARK(BM_RenderStressScene)->Arg(2048)->Arg(1024)->Arg(0)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The argument switches the blob shadows on (1) or off (0).
+BENCHMARK(BM_RenderStressScene)->Arg(1)->Arg(0)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 #endif  // TORNADO_HAVE_SDL
 

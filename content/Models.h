@@ -49,4 +49,10 @@ render::MeshId StarPlateMesh();   ///< a flat five-pointed star, diameter 1, hei
 render::MeshId IslandMesh();      ///< a low rocky island with a beach and trees, diameter 1 x height 1
 render::MeshId CloudMesh();       ///< a puffy cloud, about 1 x 0.4 x 0.6
 
+// Pedestal pieces, each about 1 across and flat, centred at the origin.
+render::MeshId CrystalPlateMesh();  ///< a hexagonal plate ringed by six crystal spikes
+render::MeshId LotusMesh();         ///< eight petals around a round heart
+render::MeshId RainbowDiscMesh();   ///< six stacked concentric discs in rainbow colours
+render::MeshId FlameCrownMesh();    ///< a ring of flame tongues
+
 }  // namespace models

@@ -1,8 +1,10 @@
 #include "platform/Runtime.h"
 #include "platform/core/Engine.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/ui/UISystem.h"
 
 void InstallPresentation(Engine& engine, const std::string& fontPath) {
-    (void)fontPath;
+    if (!fontPath.empty()) UISettings::SetFontPath(fontPath);
     SceneRenderer::Install(engine);
+    UISystem::Install(engine);
 }

@@ -55,7 +55,7 @@ protected:
 using Events = std::vector<std::string>;
 
 TEST_F(PhysicsTest, EnterAndLeaveOncePerChange) {
-    Box("car", {0, 0, 0});
+    BoxCollider* car = Box("car", {0, 0, 0});
     BoxCollider* mover = Box("T", {10, 0, 0}, Vector3(2.0f), /*moving*/ true);
     struct Move {
         Vector3 to;
@@ -77,6 +77,15 @@ TEST_F(PhysicsTest, EnterAndLeaveOncePerChange) {
         EXPECT_EQ(Step(), moves[i].expected) << "move " << i;
     }
     EXPECT_EQ(engine.physics().contactCount(), 0u);
+
+    // Switched off and on again between two steps, a collider still loses its contacts.
+    mover->transform->SetPosition({0, 0, 0});
+    EXPECT_EQ(Step(), Events{"enter car T"});
+    EXPECT_EQ(engine.physics().contactCount(), 1u);
+    car->SetEnabled(false);
+    EXPECT_EQ(engine.physics().contactCount(), 0u);
+    car->SetEnabled(true);
+    EXPECT_EQ(Step(), Events{"enter car T"});
 }
 
 TEST_F(PhysicsTest, ReportsComeInCreationOrderOfBothSides) {
@@ -217,6 +226,20 @@ TEST_F(PhysicsTest, ColliderSwitchedOffByAHandlerGetsNoFurtherReportsThatStep) {
     EXPECT_EQ(SwitchOffOnTouch::log, (Events{"car touched by player", "car touched by player"}));
 }
 
+// Two cubes of size 2 under a turned holder: one turned 45 degrees about x (a ridge along x on
+// top), one 45 degrees about z and `height` above it (a ridge along z below).
+void CrossedRidges(GameObject* m, GameObject* o, float height) {
+    GameObject* holder = GameObject::Create("holder");
+    holder->transform->SetEulerAngles({0, 0, 30});
+    m->transform->SetParent(holder->transform, false);
+    m->transform->SetLocalEulerAngles({45, 0, 0});
+    m->AddComponent<BoxCollider>()->size = Vector3(2.0f);
+    o->transform->SetParent(holder->transform, false);
+    o->transform->SetLocalPosition({0, height, 0});
+    o->transform->SetLocalEulerAngles({0, 0, 45});
+    o->AddComponent<BoxCollider>()->size = Vector3(2.0f);
+}
+
 // Oriented boxes, scaled spheres and capsules against each other: the exact shapes decide, not
 // their bounds (every case but the far ones has overlapping bounds).
 TEST_F(PhysicsTest, ShapesOverlapByTheirExactWorldShape) {
@@ -251,6 +274,10 @@ TEST_F(PhysicsTest, ShapesOverlapByTheirExactWorldShape) {
              o->transform->SetPosition({1.5f, 0, 1.5f}); // faces 2.12 apart along the diagonal
          },
          false},
+        {"tilted boxes with crossed ridges, apart only along the ridges' cross product",
+         [](GameObject* m, GameObject* o) { CrossedRidges(m, o, 3.2f); }, false},
+        {"tilted boxes with crossed ridges, touching",
+         [](GameObject* m, GameObject* o) { CrossedRidges(m, o, 2.7f); }, true}, // ridges meet at 2.83
         {"sphere off a box corner",
          [](GameObject* m, GameObject* o) {
              m->AddComponent<SphereCollider>()->radius = 1.0f;
@@ -342,7 +369,7 @@ TEST_F(PhysicsTest, ShapesOverlapByTheirExactWorldShape) {
     }
 }
 
-TEST_F(PhysicsTest, StaticCollidersFollowTheirTransformsAndValues) {
+TEST_F(PhysicsTest, StaticCollidersFollowTheirTransforms) {
     BoxCollider* tornado = Box("T", {0, 0, 0}, Vector3(2.0f), true);
     GameObject* block = GameObject::Create("block");
     block->transform->SetPosition({100, 0, 0});
@@ -356,10 +383,13 @@ TEST_F(PhysicsTest, StaticCollidersFollowTheirTransformsAndValues) {
     EXPECT_EQ(Step(), Events{"leave T house"});
     houseObj->transform->SetLocalPosition({0, 0, 0});
     EXPECT_EQ(Step(), Events{"enter T house"});
-    house->size = Vector3(0.2f); // a value change counts without a transform change
+    // A static collider's values are read again with its transform, a moving one's every step.
+    house->size = Vector3(0.2f); // spans x 1.1 .. 1.3
+    houseObj->transform->SetLocalPosition({0, 0, 0});
     EXPECT_EQ(Step(), Events{"leave T house"});
-    house->center = {-0.5f, 0, 0};
+    tornado->size = Vector3(2.4f);
     EXPECT_EQ(Step(), Events{"enter T house"});
+    tornado->size = Vector3(2.0f);
 
     // A huge static collider (the ground) overlaps a tornado anywhere.
     Box("ground", {0, -1, 0}, {4000, 1, 4000});
@@ -373,7 +403,7 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestHitOnTheMasksLayers) {
     LayerMask::DefineLayer(8, "Buildings");
     BoxCollider* ignored = Box("ignored", {0, 0, 3});
     ignored->gameObject->layer = LayerMask::NameToLayer("Ignore Raycast");
-    Box("near", {0, 0, 6});
+    BoxCollider* near = Box("near", {0, 0, 6});
     BoxCollider* tower = Box("tower", {0, 0, 12}, {2, 20, 2});
     tower->gameObject->layer = 8;
     Sphere("ball", {0.5f, 0, 20}, 1.0f);
@@ -437,6 +467,16 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestHitOnTheMasksLayers) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, LayerMask::AllLayers));
     EXPECT_EQ(hit.collider->gameObject->name, "near");
+
+    // Between steps a query sees a static collider moved out of its way at once, and one moved
+    // into it from the next frame on.
+    near->transform->SetPosition({0, 50, 6});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, LayerMask::AllLayers));
+    EXPECT_EQ(hit.collider, tower);
+    near->transform->SetPosition({0, 0, 6});
+    engine.Frame();
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, LayerMask::AllLayers));
+    EXPECT_EQ(hit.collider, near);
     LayerMask::DefineLayer(8, "");
 }
 

@@ -18,6 +18,9 @@
 #include "platform/render/Meshes.h"
 #include "platform/render/Textures.h"
 #ifdef TORNADO_HAVE_SDL
+#include <chrono>
+#include <thread>
+#include "platform/backend/sdl/OpenAlAudio.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/sdl/SdlInput.h"
 #endif
@@ -304,6 +307,44 @@ TEST(NullBackend, DrawsNothingAndLeavesInputAlone) {
 
 #ifdef TORNADO_HAVE_SDL
 
+// ---- OpenAL, on OpenAL Soft's silent output (no sound card needed) ------------------------------
+
+TEST(OpenAlAudio, PlaysPausesAndEndsClipsAndSharesItsSources) {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    std::string error;
+    auto audio = MakeOpenAlAudioDevice(&error);
+    unsetenv("ALSOFT_DRIVERS");
+    if (!audio) GTEST_SKIP() << error;
+    EXPECT_EQ(audio->Play("audio/NoSuchClip.wav", false, 1.0f), 0u);
+    const VoiceId music = audio->Play("audio/Background.wav", true, 0.5f);
+    const VoiceId click = audio->Play("audio/ButtonAudio.wav", false, NAN); // 0.09 s
+    ASSERT_NE(music, 0u);
+    ASSERT_NE(click, 0u);
+    EXPECT_TRUE(audio->IsPlaying(click));
+    audio->Pause(music);
+    EXPECT_FALSE(audio->IsPlaying(music));
+    audio->Resume(music);
+    EXPECT_TRUE(audio->IsPlaying(music));
+    // The one-shot ends by itself (waited for in real time, generously).
+    for (int i = 0; i < 300 && audio->IsPlaying(click); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        audio->Update();
+    }
+    EXPECT_FALSE(audio->IsPlaying(click));
+    // More cues than sources: the oldest one-shots give way, the music keeps playing.
+    VoiceId last = 0;
+    for (int i = 0; i < 40; ++i) last = audio->Play("audio/RoolAudio.wav", false, 1.0f);
+    EXPECT_NE(last, 0u);
+    EXPECT_TRUE(audio->IsPlaying(last));
+    EXPECT_TRUE(audio->IsPlaying(music));
+    audio->SetListenerEnabled(false);
+    EXPECT_TRUE(audio->IsPlaying(music)) << "a silent listener stops nothing";
+    audio->Stop(music);
+    EXPECT_FALSE(audio->IsPlaying(music));
+    audio->Resume(music); // a stopped voice stays stopped
+    EXPECT_FALSE(audio->IsPlaying(music));
+}
+
 // ---- SDL input translation (no display needed: events are built by hand) ----------------------
 
 class SdlInputTest : public ::testing::Test {
@@ -527,7 +568,7 @@ TEST_F(GlRenderTest, CityPictureHasSkyBoxesParticlesAndUi) {
     EXPECT_LE(backend_->LastDrawCalls(), 12);
 }
 
-TEST_F(GlRenderTest, SunCastsSoftShadowsOnTheGround) {
+TEST_F(GlRenderTest, ObjectsCastSoftShadowsAwayFromTheSun) {
     static const render::MeshId box = render::RegisterMesh(render::MakeBox());
     static const render::MeshId plane = render::RegisterMesh(render::MakePlane());
     render::FrameData frame;
@@ -537,8 +578,8 @@ TEST_F(GlRenderTest, SunCastsSoftShadowsOnTheGround) {
     frame.items.push_back(Item(plane, {0, 0, 0}, {100, 1, 100}, {0.9f, 0.9f, 0.9f, 1}));
     frame.items.push_back(Item(box, {0, 2, 0}, {2, 4, 2}, {0.2f, 0.4f, 1.0f, 1}));
     const render::TextureData image = Shoot(frame, "shadow");
-    const glm::ivec2 shadowAt = ToScreen(frame, {3.0f, 0.0f, 0.0f}, 320, 180);
-    const glm::ivec2 sunAt = ToScreen(frame, {-3.0f, 0.0f, 0.0f}, 320, 180);
+    const glm::ivec2 shadowAt = ToScreen(frame, {2.2f, 0.0f, 0.0f}, 320, 180);
+    const glm::ivec2 sunAt = ToScreen(frame, {-2.2f, 0.0f, 0.0f}, 320, 180);
     const glm::ivec3 dark = Pixel(image, shadowAt.x, shadowAt.y), lit = Pixel(image, sunAt.x, sunAt.y);
     EXPECT_LT(dark.r + dark.g + dark.b + 120, lit.r + lit.g + lit.b) << "shadow " << dark.r << " lit " << lit.r;
 }

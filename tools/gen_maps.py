@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Generates the four match maps of the game and the table of object kinds.
 
-    Run:     python3 tools/gen_maps.py [--out DIR] [--no-bot]
+    Run:     python3 tools/gen_maps.py [--out DIR] [--no-bot] [--preview DIR]
     Writes:  content/maps/map1.json .. map4.json and content/maps/kinds.json
     Needs:   python3 (standard library only)
 
 Every map is seeded, so running the script again gives the same files byte for byte.
-For each map it prints the counts per size class and per tag, the file size, and
-how far a simple greedy bot gets in three minutes (the bot ignores rivals, so it is
-an upper bound for a good player; it should reach level 5 well inside the match).
+For each map it prints the counts per size class, per tag and per kind, the file size,
+and how far a simple greedy bot gets in three minutes (it ignores rivals and fleeing
+people, so it is an upper bound for a good player: it should reach level 5 well inside
+the match). It then checks the map and exits with status 1 on any problem: an object
+outside the play area, two footprints overlapping, a route that runs into something
+standing still or leaves the play area, a spawn point too close to an object.
+--preview draws each map from above (north up) into a PNG, handy when editing a layout.
 
 The play area is the same on every map: x in -200..200, z in -112..112, y up, the
 ground at y = 0. Objects keep 4 units inside the edge. North is +z, east is +x.
@@ -21,7 +25,7 @@ Map file
                         plazas, fields, water, docks, parking lots):
                         {"shape": "box", "pos": centre [x, y, z], "size": [sx, sy, sz],
                          "rotY": degrees, "color": [r, g, b]}; every box stands on the
-                        ground, so pos y is half of size y, and none is taller than 0.1
+                        ground, so pos y is half of size y, and none is taller than 0.15
     objects             the swallowable objects:
                         {"kind", "class", "pos": [x, 0, z] (centre of the footprint on the
                          ground), "rotY", "scale", "color", "tag", and for the two route
@@ -110,8 +114,11 @@ EDGE = 4.0                       # objects keep this far inside the play area
 XMIN, XMAX, ZMIN, ZMAX = -200.0, 200.0, -112.0, 112.0
 OX0, OX1, OZ0, OZ1 = XMIN + EDGE, XMAX - EDGE, ZMIN + EDGE, ZMAX - EDGE
 
-# Heights of the flat decor layers (top of the box); later layers sit above earlier ones.
-LAYER = {"area": 0.03, "patch": 0.04, "road": 0.05, "mark": 0.06, "walk": 0.08, "lot": 0.09, "dock": 0.1}
+# Heights of the flat decor layers (top of the box). Boxes that overlap always differ in height,
+# so nothing flickers: areas < patches on them < roads < road markings < sidewalks and docks <
+# lots inside blocks < paths on lots < trim lines on docks.
+LAYER = {"area": 0.02, "patch": 0.04, "road": 0.06, "mark": 0.075, "walk": 0.1, "dock": 0.1, "lot": 0.12,
+         "path": 0.14, "trim": 0.15}
 
 # Decor colours.
 C_ASPHALT = (0.33, 0.35, 0.4)
@@ -321,12 +328,6 @@ class Map:
         self.decor.append({"shape": "box", "pos": [r2(cx), r3(h / 2), r2(cz)], "size": [r2(sx), r3(h), r2(sz)],
                            "rotY": r1(rot % 360.0), "color": [r3(c) for c in color]})
 
-    def strip(self, p0, p1, width, layer, color):
-        """A flat box along a segment."""
-        dx, dz = p1[0] - p0[0], p1[1] - p0[1]
-        length = math.hypot(dx, dz)
-        self.box_c((p0[0] + p1[0]) / 2, (p0[1] + p1[1]) / 2, width, length, layer, color, heading(dx, dz))
-
     # ---- keep-out zones
     def zone(self, x0, x1, z0, z1, minc=0):
         self.index.add(Footprint((x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0, 0.0, minc))
@@ -350,7 +351,7 @@ class Map:
         sx, _, sz, kcls, _ = KINDS[kind]
         cls = kcls if cls is None else cls
         gap = MARGIN[cls] if gap is None else gap
-        fp = Footprint(x, z, sx * scale, sz * scale, rot, cls)
+        fp = Footprint(x, z, sx * scale, sz * scale, rot)
         if not fp.inside(OX0, OX1, OZ0, OZ1):
             return False
         if within is not None and not fp.inside(*within):
@@ -364,7 +365,6 @@ class Map:
         if route is not None:
             obj["route"] = [[r2(px), 0, r2(pz)] for px, pz in route]
             obj["speed"] = r2(speed)
-        fp.minc = 0                          # a placed object keeps everything off it
         self.index.add(fp)
         self.objects.append(obj)
         self.footprints.append((obj, fp))
@@ -497,11 +497,12 @@ def rect_loop(x0, x1, z0, z1, lane=2.0, cut=3.0):
 
 
 def cut_corners(corners, cut):
+    """The closed polygon with each corner replaced by two points `cut` units along its edges."""
     pts = []
     n = len(corners)
     for k in range(n):
         p, prev, nxt = corners[k], corners[k - 1], corners[(k + 1) % n]
-        for q, sign in ((prev, 1), (nxt, 1)):
+        for q in (prev, nxt):
             dx, dz = q[0] - p[0], q[1] - p[1]
             length = math.hypot(dx, dz)
             c = min(cut, length / 3)
@@ -556,7 +557,7 @@ class Streets:
     """A grid of straight two-lane streets with parking strips and sidewalks."""
 
     def __init__(self, m, xs, zs, width=11.0, walk=3.5, x_span=None, z_span=None,
-                 road_color=C_ASPHALT, walk_color=C_WALK, marks=True):
+                 road_color=C_ASPHALT, walk_color=C_WALK, marks=True, bounds=(XMIN, XMAX, ZMIN, ZMAX)):
         self.m, self.xs, self.zs, self.w, self.walk = m, xs, zs, width, walk
         self.x_span = x_span or {}            # x of a north-south road: (z0, z1) it runs over
         self.z_span = z_span or {}            # z of an east-west road: (x0, x1)
@@ -570,8 +571,8 @@ class Streets:
         if marks:
             self._marks()
         self.blocks = {}
-        ex = [XMIN] + list(xs) + [XMAX]
-        ez = [ZMIN] + list(zs) + [ZMAX]
+        ex = [bounds[0]] + list(xs) + [bounds[1]]
+        ez = [bounds[2]] + list(zs) + [bounds[3]]
         for i in range(len(ex) - 1):
             for j in range(len(ez) - 1):
                 roads = ""
@@ -627,12 +628,12 @@ class Streets:
             z0, z1 = self.x_span.get(x, (ZMIN, ZMAX))
             cuts = [z0] + [z for z in self.zs if z0 < z < z1 and self._z_road_at(z, x)] + [z1]
             for a, b in zip(cuts, cuts[1:]):
-                out.append(("x", x, a + (h if a != z0 else 0), b - (h if b != z1 else 0)))
+                out.append(("x", x, a + (h if a != z0 or a in self.zs else 0), b - (h if b != z1 or b in self.zs else 0)))
         for z in self.zs:
             x0, x1 = self.z_span.get(z, (XMIN, XMAX))
             cuts = [x0] + [x for x in self.xs if x0 < x < x1 and self._x_road_at(x, z)] + [x1]
             for a, b in zip(cuts, cuts[1:]):
-                out.append(("z", z, a + (h if a != x0 else 0), b - (h if b != x1 else 0)))
+                out.append(("z", z, a + (h if a != x0 or a in self.xs else 0), b - (h if b != x1 or b in self.xs else 0)))
         return out
 
     def park_cars(self, prob, specs, clear=3.0, offset=4.5):
@@ -654,6 +655,15 @@ class Streets:
                             placed += 1
                     a += 5.4
         return placed
+
+    def keep_lanes_clear(self, half=3.3):
+        """Reserves the driving lanes of every street; call once the route movers stand on them."""
+        for x in self.xs:
+            z0, z1 = self.x_span.get(x, (ZMIN, ZMAX))
+            self.m.zone(x - half, x + half, z0, z1)
+        for z in self.zs:
+            x0, x1 = self.z_span.get(z, (XMIN, XMAX))
+            self.m.zone(x0, x1, z - half, z + half)
 
     def merge(self, keys):
         """Joins neighbouring blocks that no street separates into one block."""
@@ -711,10 +721,16 @@ def any_rot(m):
     return lambda: m.rng.pick([0.0, 90.0, 180.0, 270.0])
 
 
-def fill_houses(m, b, rect=None, lot=6.9, gap=1.3, prob=0.92, palette=None, yard=0.02):
-    """A grid of houses facing the nearest street, with gardens in the gaps."""
+def fill_houses(m, b, rect=None, lot=6.6, gap=1.2, prob=0.92, palette=None, yard=0.015, flats=0):
+    """A grid of houses facing the nearest street, with gardens in the gaps; `flats` apartment
+    blocks stand at the block's corners first."""
     rect = rect or b.place
     n = 0
+    x0, x1, z0, z1 = rect
+    for k in range(flats):
+        ax = x0 + 6.2 if k % 2 == 0 else x1 - 6.2
+        az = z1 - 6.2 if k < 2 else z0 + 6.2
+        m.put("apartment", ax, az, b.facing(ax, az), m.rng.f(0.86, 0.95))
     for lx0, lx1, lz0, lz1 in m.lots(rect, lot, lot, gap):
         cx, cz = (lx0 + lx1) / 2, (lz0 + lz1) / 2
         if m.rng.chance(prob):
@@ -778,8 +794,8 @@ def fill_park(m, b, monument=None):
     x0, x1, z0, z1 = b.place
     cx, cz = b.centre()
     m.box(x0, x1, z0, z1, "lot", C_PARK)
-    m.box(cx - 1.5, cx + 1.5, z0, z1, "lot", C_PLAZA)
-    m.box(x0, x1, cz - 1.5, cz + 1.5, "lot", C_PLAZA)
+    m.box(cx - 1.5, cx + 1.5, z0, z1, "path", C_PLAZA)
+    m.box(x0, x1, cz - 1.5, cz + 1.5, "path", C_PLAZA)
     if monument:
         m.put(monument[0], cx, cz, 180.0, monument[1], tag="StaticSelf", color=monument[2])
     quads = [(x0, cx - 2, z0, cz - 2), (cx + 2, x1, z0, cz - 2), (x0, cx - 2, cz + 2, z1), (cx + 2, x1, cz + 2, z1)]
@@ -814,7 +830,7 @@ def fill_site(m, b, forklift=True):
     m.put("tower", x1 - 6.5, z1 - 6.5, 180.0, 0.9, color=(0.72, 0.72, 0.74))
     if forklift:
         loop = cut_corners([(x0 + 19, z1 - 3), (x1 - 15, z1 - 3), (x1 - 15, z0 + 3), (x0 + 19, z0 + 3)], 2.0)
-        m.loop_movers(loop, [("forklift", 1, {})], 1, 2.5, tag="SelfSplineMove")
+        m.loop_movers(loop, [("forklift", 1, {})], 2, 2.5, tag="SelfSplineMove")
         m.corridor(loop, 3.2)
     m.scatter([("container", 1, {"palette": [(0.96, 0.56, 0.14), (0.7, 0.72, 0.75)]})], b.place, 4,
               rot=lambda: m.rng.pick([0.0, 90.0]))
@@ -834,6 +850,20 @@ def fill_stadium(m, b):
     m.scatter([("person", 1, {}), ("cone", 0.2, {})], (x0, x1, z0, z1), 25)
 
 
+def fill_bus_depot(m, b):
+    """The bus depot: buses parked in bays, a yard jeep doing its rounds, a ticket kiosk, passengers."""
+    x0, x1, z0, z1 = b.place
+    m.box(x0, x1, z0, z1, "lot", C_LOT)
+    lane = cut_corners([(x0 + 2, z1 - 2), (x1 - 2, z1 - 2), (x1 - 2, z0 + 2), (x0 + 2, z0 + 2)], 2.5)
+    m.loop_movers(lane, [("jeep", 1, {"color": (0.96, 0.56, 0.14)})], 1, 3.0, tag="SelfSplineMove")
+    m.corridor(lane, 3.2)
+    for lx0, lx1, lz0, lz1 in m.lots((x0 + 4, x1 - 4, z0 + 4, z1 - 9), 3.2, 9.6, 1.0):
+        if m.rng.chance(0.9):
+            m.put("bus", (lx0 + lx1) / 2, (lz0 + lz1) / 2, 0.0, gap=0.3)
+    m.along("kiosk", (x0 + 8, z1 - 6.2), (x1 - 8, z1 - 6.2), 7.0, 180.0, prob=0.8, scale=0.85)
+    m.scatter([("person", 4, {}), ("bench", 1, {}), ("sign", 0.5, {}), ("cone", 0.5, {})], b.place, 35)
+
+
 # --------------------------------------------------------------------------- map 1: downtown
 
 def downtown():
@@ -844,16 +874,17 @@ def downtown():
     B = st.blocks
 
     # Traffic first: clockwise loops round single blocks never share a lane.
-    cars = [("car", 6, {}), ("taxi", 3, {}), ("bus", 1, {})]
+    cars = [("car", 6, {}), ("taxi", 3, {}), ("bus", 2, {})]
     for i, j, n, v in ((1, 1, 5, 6.0), (1, 2, 5, 5.0), (1, 3, 5, 7.0), (2, 1, 4, 6.0), (3, 1, 4, 5.0),
                        (4, 1, 4, 7.0), (2, 2, 4, 5.0), (3, 2, 4, 8.0), (4, 2, 4, 6.0), (2, 3, 4, 7.0),
                        (3, 3, 4, 6.0), (4, 3, 4, 5.0), (5, 1, 5, 6.0), (5, 2, 5, 7.0), (5, 3, 5, 5.0)):
         m.loop_movers(rect_loop(xs[i - 1], xs[i], zs[j - 1], zs[j]), cars, n, v)
+    st.keep_lanes_clear()
 
     layout = {
         (0, 0): "houses", (0, 1): "houses", (0, 2): "houses", (0, 3): "houses", (0, 4): "houses",
         (6, 0): "houses", (6, 1): "houses", (6, 2): "houses", (6, 3): "houses", (6, 4): "houses",
-        (1, 0): "mid", (3, 0): "mid", (5, 0): "mid", (2, 0): "site", (4, 0): "site",
+        (1, 0): "mid", (3, 0): "mid", (5, 0): "mid", (2, 0): "site", (4, 0): "depot",
         (1, 1): "park", (3, 1): "plaza", (2, 1): "cbd-mixed", (4, 1): "cbd-mixed",
         (1, 2): "cbd-mixed", (2, 2): "cbd-twin", (3, 2): "cbd-landmark", (4, 2): "cbd-twin", (5, 2): "stadium",
         (1, 3): "mid", (2, 3): "cbd-one", (3, 3): "cbd-twin", (4, 3): "cbd-one", (5, 3): "mid",
@@ -861,7 +892,7 @@ def downtown():
     }
     pcx, pcz = B[(3, 1)].centre()
     spawns = [(pcx - 12, pcz + 6), (pcx + 12, pcz + 6), (pcx, pcz - 1), (pcx - 12, pcz - 8), (pcx + 12, pcz - 8)]
-    order = sorted(layout, key=lambda k: ("plaza", "stadium", "site", "cbd", "park", "mid", "houses").index(
+    order = sorted(layout, key=lambda k: ("plaza", "stadium", "site", "depot", "cbd", "park", "mid", "houses").index(
         layout[k].split("-")[0]))
     for key in order:
         kind, b = layout[key], B[key]
@@ -871,6 +902,8 @@ def downtown():
             fill_stadium(m, b)
         elif kind == "site":
             fill_site(m, b)
+        elif kind == "depot":
+            fill_bus_depot(m, b)
         elif kind == "cbd-landmark":
             fill_cbd(m, b, "one", landmark=True)
         elif kind.startswith("cbd"):
@@ -882,10 +915,10 @@ def downtown():
             fill_midrise(m, b, tall=0.3 if b.j in (1, 2, 3) else 0.15)
         elif kind == "houses":
             m.box(*b.place, "lot", C_GRASS)
-            fill_houses(m, b)
-    st.park_cars(0.3, [("car", 8, {}), ("taxi", 2, {})])
+            fill_houses(m, b, flats=1)
+    st.park_cars(0.22, [("car", 8, {}), ("taxi", 2, {})])
     for b in B.values():
-        st.furnish_walks(b, tree_step=15.0, lamp_step=26.0, people=0.034)
+        st.furnish_walks(b, tree_step=19.0, lamp_step=26.0, people=0.024, bench_step=90.0)
     return m
 
 
@@ -913,26 +946,28 @@ def field(m, rect, rows_along_x=True, color=None, tractors=1, speed=3.0):
         m.corridor(loop, 3.6)
     inner = shrink(rect, 7)
     m.scatter([("crate", 6, {"scale": (1.0, 1.15)}), ("sign", 0.6, {}), ("person", 3, {}), ("chick", 3, {})],
-              inner, int((inner[1] - inner[0]) * (inner[3] - inner[2]) / 70))
+              inner, int((inner[1] - inner[0]) * (inner[3] - inner[2]) / 90))
     m.scatter([("bush", 1, {}), ("tree", 1, {}), ("cow", 0.5, {})], inner, 4)
 
 
 def farmstead(m, rect, facing=0.0, windmill=True, silos=1, big_barns=1, yard=1.0):
     """A farm: big barns, barns, the farmhouse, silos, a windmill, a yard full of chicks."""
     x0, x1, z0, z1 = rect
-    m.box(x0, x1, z0, z1, "area", C_DIRT)
+    m.box(x0, x1, z0, z1, "patch", C_DIRT)
     r = m.rng
     m.scatter([("barn", 1, {"scale": (1.42, 1.52), "cls": 3})], rect, big_barns, rot=lambda: r.pick([0.0, 90.0, 180.0]),
               tries=60)
     if windmill:
         m.scatter([("windmill", 1, {"scale": (0.92, 1.02)})], rect, 1, rot=lambda: facing, tries=60)
-    m.scatter([("tower", 1, {"scale": (0.5, 0.56), "palette": [(0.85, 0.87, 0.9), (0.7, 0.85, 0.95)]})],
+    m.scatter([("tower", 1, {"scale": (0.55, 0.6), "palette": [(0.85, 0.87, 0.9), (0.7, 0.85, 0.95)]})],
               rect, silos, tries=60)
-    m.scatter([("barn", 1, {"scale": (0.92, 1.05)})], rect, 2, rot=lambda: r.pick([0.0, 90.0, 270.0]), tries=40)
+    m.scatter([("warehouse", 1, {"scale": (0.72, 0.78), "palette": [(0.92, 0.86, 0.7), (0.86, 0.6, 0.42)]})],
+              rect, 1, rot=lambda: r.pick([0.0, 90.0]), tries=60)
+    m.scatter([("barn", 1, {"scale": (0.92, 1.05)})], rect, 3, rot=lambda: r.pick([0.0, 90.0, 270.0]), tries=40)
     m.scatter([("house", 1, {"scale": (0.9, 1.0)})], rect, 2, rot=lambda: facing, tries=40)
-    m.scatter([("tractor", 1, {}), ("car", 0.5, {}), ("cow", 1, {})], rect, 3)
-    m.scatter([("chick", 7, {}), ("crate", 2, {}), ("person", 1.5, {}), ("bush", 0.6, {}), ("tree", 0.6, {})],
-              rect, int((x1 - x0) * (z1 - z0) / 22 * yard))
+    m.scatter([("tractor", 1, {}), ("car", 0.5, {}), ("cow", 1, {})], rect, 4)
+    m.scatter([("chick", 7, {}), ("crate", 2, {}), ("person", 1.5, {}), ("bush", 0.8, {}), ("tree", 0.8, {})],
+              rect, int((x1 - x0) * (z1 - z0) / 34 * yard))
 
 
 def farm():
@@ -958,24 +993,28 @@ def farm():
     m.loop_movers(rect_loop(-60, 0, -80, -34, lane=1.8), cars, 5, 5.0)
     m.loop_movers(rect_loop(0, 60, -80, -34, lane=1.8), cars, 5, 6.0)
     m.loop_movers(rect_loop(-110, 110, -34, 54, lane=1.8), cars + [("tractor", 2, {})], 12, 6.0)
+    for axis, c, a0, a1 in roads:
+        m.zone(a0, a1, c - W / 2, c + W / 2) if axis == "z" else m.zone(c - W / 2, c + W / 2, a0, a1)
+    for axis, c, a0, a1 in lanes:
+        m.zone(a0 - 3, a1 + 3, c - 3, c + 3) if axis == "z" else m.zone(c - 3, c + 3, a0, a1)
 
     # The village green, where the players start, in the east village block.
     green = (12.0, 48.0, -72.0, -42.0)
     m.box(4, 57, -77, -38, "area", C_GRASS)
     m.box(*green, "patch", (0.5, 0.84, 0.4))
-    for sx, sz in ((20, -50), (40, -50), (30, -57), (20, -64), (40, -64)):
-        m.add_spawn(sx, sz, clear=5.0, no_buildings=8.0)
-    m.along("kiosk", (16, -44.5), (44, -44.5), 7.0, 180.0, scale=0.9)
+    for sx, sz in ((20, -52), (40, -52), (30, -57), (20, -62), (40, -62)):
+        m.add_spawn(sx, sz, clear=5.0, no_buildings=7.0)
+    m.along("kiosk", (16, -40.8), (44, -40.8), 7.0, 180.0, scale=0.9)
     m.along("lamp", (13, -48), (13, -68), 6.5, 90.0)
     m.along("lamp", (47, -48), (47, -68), 6.5, 270.0)
-    m.scatter([("person", 5, {}), ("bench", 1, {}), ("chick", 3, {})], green, 50)
     for x in (7.8, 52.8):
         m.along("house", (x, -73), (x, -42), 7.0, 90.0 if x < 30 else 270.0, scale=(0.85, 0.92))
-    m.along("house", (16, -74.5), (44, -74.5), 7.0, 0.0, scale=(0.85, 0.92))
+    m.along("house", (16, -73.4), (44, -73.4), 7.0, 0.0, scale=(0.85, 0.92))
+    m.scatter([("person", 5, {}), ("bench", 1, {}), ("chick", 3, {})], green, 50)
     m.scatter([("person", 3, {}), ("chick", 2, {}), ("bush", 1, {}), ("hydrant", 0.5, {})], (4, 57, -77, -38), 30)
 
     # West village block: houses round the church.
-    wv = (-56.0, -4.0, -77.0, -38.0)
+    wv = (-56.0, -5.0, -76.2, -38.8)
     m.box(*wv, "area", C_GRASS)
     m.put("tower", -30, -57.5, 180.0, 0.72, tag="StaticSelf", color=(0.96, 0.9, 0.78))
     for lx0, lx1, lz0, lz1 in m.lots(wv, 6.8, 6.8, 1.2):
@@ -985,7 +1024,7 @@ def farm():
     m.scatter([("person", 4, {}), ("chick", 3, {}), ("bush", 1, {}), ("bench", 1, {})], wv, 40)
 
     # North of the high street: the rest of the village, a school and the village hall.
-    for vx0, vx1 in ((-56.0, -4.0), (4.0, 56.0)):
+    for vx0, vx1 in ((-56.0, -5.0), (5.0, 56.0)):
         v = (vx0, vx1, -16.0, 48.0)
         m.box(*v, "area", C_GRASS)
         m.box(vx0, vx1, 14.0, 18.0, "patch", C_DIRT)
@@ -1008,12 +1047,13 @@ def farm():
     # The high street north of the main road: the market.
     hs = (-56.0, 56.0, -29.0, -22.0)
     m.box(*hs, "area", C_PAVING)
-    m.along("kiosk", (-52, -25.6), (-4, -25.6), 6.2, 180.0, prob=0.85, scale=0.85)
-    m.along("kiosk", (4, -25.6), (52, -25.6), 6.2, 180.0, prob=0.85, scale=0.85)
+    m.along("kiosk", (-52, -25.6), (-8, -25.6), 6.2, 180.0, prob=0.85, scale=0.85)
+    m.along("kiosk", (8, -25.6), (52, -25.6), 6.2, 180.0, prob=0.85, scale=0.85)
     m.scatter([("person", 1, {}), ("crate", 0.3, {})], hs, 40)
-    for seg in ((-100.0, -4.0), (4.0, 100.0)):
-        m.along("lamp", (seg[0], -38.6), (seg[1], -38.6), 16.0, 0.0)
-        m.along("lamp", (seg[0], -29.4), (seg[1], -29.4), 16.0, 180.0)
+    for seg in ((-104.0, -66.0), (-54.0, -8.0), (8.0, 54.0), (66.0, 104.0)):
+        m.along("lamp", (seg[0], -39.6), (seg[1], -39.6), 15.0, 0.0)
+    for seg in ((-104.0, -8.0), (8.0, 104.0)):
+        m.along("lamp", (seg[0], -28.4), (seg[1], -28.4), 15.0, 180.0)
 
     # West and east: crop fields with tractors, each with its farms.
     for fx0, fx1 in ((-196.0, -116.0), (116.0, 196.0)):
@@ -1055,13 +1095,15 @@ def farm():
     m.zone(-80, -46, 76, 96)
     for x, z in ((-95.0, 97.0), (-30.0, 97.0)):
         m.put("windmill", x, z, 180.0, 2.6, cls=4)
-    m.put("watertower", -18.0, 68.0, 180.0, 1.0, tag="StaticSelf", color=(0.4, 0.72, 0.92))
+    m.put("watertower", -12.0, 66.0, 180.0, 1.0, tag="StaticSelf", color=(0.4, 0.72, 0.92))
+    farmstead(m, (-44.0, -18.0, 62.0, 84.0), facing=180.0, windmill=False, silos=1, big_barns=1)
     m.scatter([("windmill", 1, {})], hill, 3, rot=lambda: 180.0, tries=60)
     m.scatter([("barn", 1, {})], hill, 2, rot=lambda: r.pick([0.0, 90.0]), tries=40)
     m.scatter([("cow", 3, {}), ("tree", 2, {}), ("bush", 1, {}), ("bench", 0.4, {})], hill, 35)
     m.scatter([("person", 2, {}), ("chick", 3, {}), ("crate", 1, {})], hill, 60)
-    woods = [(-196.0, -116.0, 60.0, 108.0), (150.0, 196.0, 60.0, 108.0)]
-    m.put("windmill", -156.0, 84.0, 180.0, 2.6, cls=4)
+    woods = [(-196.0, -164.0, 60.0, 108.0), (152.0, 196.0, 60.0, 108.0)]
+    farmstead(m, (-162.0, -116.0, 62.0, 106.0), facing=180.0, silos=2, big_barns=2)
+    m.put("windmill", -180.0, 84.0, 180.0, 2.6, cls=4)
     m.put("windmill", 173.0, 84.0, 180.0, 2.5, cls=4)
     for w in woods:
         m.box(*w, "area", (0.4, 0.7, 0.36))
@@ -1078,17 +1120,16 @@ def farm():
               fair, 130)
     elevators = (116.0, 150.0, 60.0, 108.0)
     m.box(*elevators, "area", C_CONCRETE)
-    for x in (124.5, 141.5):
+    for x in (124.0, 141.5):
         for z in (70.0, 88.5):
-            m.put("tower", x, z, 270.0, 1.45, cls=4, color=(0.86, 0.88, 0.92))
+            m.put("tower", x, z, 270.0, 1.4, cls=4, color=(0.86, 0.88, 0.92))
     m.scatter([("crate", 3, {}), ("tractor", 1, {}), ("person", 2, {})], elevators, 25)
-    farmstead(m, (-110.0, -56.0, 60.0, 74.0), facing=180.0, windmill=False, silos=0, big_barns=1, yard=0.6)
     # Trees and walkers along the country roads.
     for axis, c, a0, a1 in roads:
         for side in (1, -1):
             d = side * (W / 2 + 1.8)
             p0, p1 = ((a0 + 2, c + d), (a1 - 2, c + d)) if axis == "z" else ((c + d, a0 + 2), (c + d, a1 - 2))
-            m.along("tree", p0, p1, 9.0, 0.0, jitter=1.0, prob=0.45, scale=(0.85, 1.05))
+            m.along("tree", p0, p1, 8.0, 0.0, jitter=1.0, prob=0.6, scale=(0.85, 1.05))
             m.along("person", p0, p1, 7.0, 0.0, jitter=2.0, prob=0.25)
     return m
 
@@ -1127,8 +1168,13 @@ def military():
     m.along("lamp", (-172, 60.5), (172, 60.5), 24.0, 0.0)
     # Beyond the runway: watch towers and radar dishes among the pines.
     north = (-184.0, 184.0, 89.0, 98.5)
-    m.along("tower", (-170, 93.8), (170, 93.8), 68.0, 180.0, scale=0.55, palette=BASE_BUILDING)
-    m.along("radar", (-136, 93.8), (136, 93.8), 68.0, 180.0)
+    for k in range(6):
+        t = -141.75 + k * 56.7
+        m.put("tower", t, 93.8, 180.0, 0.55, palette=BASE_BUILDING)
+        m.along("radar", (t + 11, 93.8), (t + 21, 93.8), 10.0, 180.0)
+        m.along("container", (t + 29, 93.8), (t + 47, 93.8), 3.6, 0.0, gap=0.5,
+                palette=[(0.38, 0.46, 0.26), (0.55, 0.52, 0.36)])
+    m.along("radar", (-172, 93.8), (-160, 93.8), 12.0, 180.0)
     m.scatter([("pine", 3, {}), ("bush", 1, {})], north, 40)
     m.scatter([("soldier", 3, {}), ("crate", 1, {}), ("cone", 0.5, {})], north, 40)
     m.scatter([("soldier", 2, {}), ("cone", 0.5, {}), ("bush", 0.5, {})], (-184.0, 184.0, 57.5, 63.5), 35)
@@ -1138,6 +1184,10 @@ def military():
     for x in (-174.0, -159.0, -144.0, -94.0, -79.0, -64.0, -14.0, 0.0, 14.0, 64.0, 79.0, 94.0, 144.0, 159.0, 174.0):
         m.put("hangar", x, 32.0, 0.0, 0.8, palette=PALETTE["hangar"])
     apron = (-185.0, 185.0, 14.0, 44.0)
+    for x0, x1 in ((-176.0, -156.0), (-144.0, -56.0), (-44.0, 44.0), (56.0, 144.0), (156.0, 176.0)):
+        m.along("container", (x0 + 4, 47.0), (x1 - 4, 47.0), 8.2, 90.0, prob=0.8, gap=0.5,
+                palette=[(0.38, 0.46, 0.26), (0.55, 0.52, 0.36), (0.7, 0.72, 0.75)])
+    m.along("tank", (-182, 18.5), (182, 18.5), 4.6, 0.0, prob=0.75, palette=OLIVE, gap=0.4)
     m.scatter([("jeep", 2, {"palette": OLIVE}), ("bus", 1, {"palette": OLIVE}), ("forklift", 1, {}),
                ("tank", 1, {"palette": OLIVE})], apron, 30, rot=any_rot(m))
     m.scatter([("soldier", 5, {}), ("crate", 3, {}), ("cone", 2, {}), ("sign", 0.3, {})], apron, 90)
@@ -1147,14 +1197,16 @@ def military():
     zs = [-50.0, 8.0]
     span_x = {x: (-103.0, 8.0) for x in xs}
     span_z = {z: (-189.0, 189.0) for z in zs}
-    st = Streets(m, xs, zs, width=9.0, walk=2.5, x_span=span_x, z_span=span_z, walk_color=C_CONCRETE)
+    st = Streets(m, xs, zs, width=11.0, walk=2.5, x_span=span_x, z_span=span_z, walk_color=C_CONCRETE,
+                 bounds=(-185.0, 185.0, -99.0, 14.0))
     B = st.blocks
     for b in B.values():                       # stay inside the perimeter road
         x0, x1, z0, z1 = b.place
         b.place = (max(x0, -183.0), min(x1, 183.0), max(z0, -97.0), min(z1, 12.0))
     trucks = [("bus", 2, {"palette": OLIVE}), ("jeep", 3, {"palette": OLIVE}), ("car", 1, {})]
-    for i, n, v in ((1, 6, 6.0), (2, 7, 5.0), (3, 6, 7.0)):
-        m.loop_movers(rect_loop(xs[i - 1], xs[i], zs[0], zs[1], lane=1.7), trucks, n, v)
+    for i, n, v in ((1, 8, 6.0), (2, 9, 5.0), (3, 8, 7.0)):
+        m.loop_movers(rect_loop(xs[i - 1], xs[i], zs[0], zs[1]), trucks, n, v)
+    st.keep_lanes_clear()
 
     # The parade ground in the middle, where the players start.
     pg = B[(2, 1)]
@@ -1163,32 +1215,32 @@ def military():
     cx, cz = pg.centre()
     for sx, sz in ((cx - 16, cz + 5), (cx + 16, cz + 5), (cx, cz), (cx - 16, cz - 6), (cx + 16, cz - 6)):
         m.add_spawn(sx, sz, clear=5.0, no_buildings=9.0)
-    for bx, bz in ((x0 + 4, z1 - 6), (x1 - 14, z1 - 6), (x0 + 4, z0 + 2), (x1 - 14, z0 + 2), (cx - 5, z1 - 6),
-                   (cx - 5, z0 + 2)):
+    m.put("tower", cx, z0 + 5.0, 0.0, 0.7, tag="StaticSelf", color=(0.9, 0.9, 0.86))
+    for bx, bz in ((x0 + 4, z1 - 6), (x1 - 14, z1 - 6), (x0 + 4, z0 + 2), (x1 - 14, z0 + 2), (cx - 5, z1 - 6)):
         for row in range(3):
             for col in range(6):
                 m.put("soldier", bx + col * 1.8, bz + row * 1.6, 180.0 if bz > cz else 0.0, gap=0.1)
-    m.put("tower", cx, cz - 14.5, 0.0, 0.7, tag="StaticSelf", color=(0.9, 0.9, 0.86))
     m.along("kiosk", (x0 + 3, cz - 3), (x0 + 3, cz + 9), 6.0, 90.0, scale=0.85, palette=OLIVE)
     m.along("kiosk", (x1 - 3, cz - 3), (x1 - 3, cz + 9), 6.0, 270.0, scale=0.85, palette=OLIVE)
     m.scatter([("soldier", 1, {}), ("sign", 0.1, {})], pg.place, 30)
 
-    def motorpool(b):
+    def motorpool(b, lorries=False):
         x0, x1, z0, z1 = b.place
         m.box(x0, x1, z0, z1, "lot", C_CONCRETE)
-        for k, zz in enumerate((z0 + 8.5, z1 - 8.5)):
+        for zz in (z0 + 8.5, z1 - 8.5):
             m.put("hangar", x0 + 7.5, zz, 90.0, 0.75, palette=BASE_BUILDING)
-        for lx0, lx1, lz0, lz1 in m.lots((x0 + 18, x1, z0, z1), 4.2, 6.8, 1.2):
-            if r.chance(0.85):
-                m.put(r.pick(["tank", "tank", "jeep"]), (lx0 + lx1) / 2, (lz0 + lz1) / 2, r.pick([0.0, 180.0]),
-                      palette=OLIVE)
+        w, d = (3.4, 9.8) if lorries else (4.2, 6.8)
+        for lx0, lx1, lz0, lz1 in m.lots((x0 + 18, x1, z0, z1), w, d, 1.2):
+            if r.chance(0.9):
+                kind = "bus" if lorries else r.pick(["tank", "tank", "jeep"])
+                m.put(kind, (lx0 + lx1) / 2, (lz0 + lz1) / 2, r.pick([0.0, 180.0]), palette=OLIVE)
         m.scatter([("soldier", 4, {}), ("crate", 2, {}), ("cone", 1, {})], b.place, 40)
 
     def barracks(b):
         x0, x1, z0, z1 = b.place
         m.box(x0, x1, z0, z1, "lot", (0.56, 0.74, 0.42))
-        m.put("warehouse", x0 + 8.0, (z0 + z1) / 2 + 8.0, 90.0, 0.72, palette=BASE_BUILDING)
-        m.put("warehouse", x0 + 8.0, (z0 + z1) / 2 - 8.0, 90.0, 0.72, palette=BASE_BUILDING)
+        for dz in (-12.0, 0.0, 12.0):
+            m.put("warehouse", x0 + 8.0, (z0 + z1) / 2 + dz, 90.0, 0.72, palette=BASE_BUILDING)
         m.put("apartment", x1 - 7.0, z1 - 7.0, 180.0, 0.85, palette=BASE_BUILDING)
         for lx0, lx1, lz0, lz1 in m.lots((x0 + 17, x1 - 14, z0, z1), 7.4, 7.4, 1.4):
             m.put("house", (lx0 + lx1) / 2, (lz0 + lz1) / 2, r.pick([0.0, 180.0]), r.f(0.95, 1.1),
@@ -1202,9 +1254,9 @@ def military():
         cx, cz = b.centre()
         m.box(x0, x1, z0, z1, "lot", C_PAVING)
         m.put("skyscraper", cx, cz, 0.0, 0.82, cls=4, tag="StaticSelf", color=(0.72, 0.74, 0.62))
-        for sx in (-1, 1):
-            m.put("apartment", cx + sx * 17, cz + 7.5, 0.0, 0.85, palette=BASE_BUILDING)
-            m.put("apartment", cx + sx * 17, cz - 7.5, 180.0, 0.85, palette=BASE_BUILDING)
+        m.put("stadium", cx - 23.5, cz, 90.0, 0.8, cls=4, color=(0.56, 0.74, 0.46))
+        m.put("apartment", cx + 17, cz + 7.5, 0.0, 0.85, palette=BASE_BUILDING)
+        m.put("apartment", cx + 17, cz - 7.5, 180.0, 0.85, palette=BASE_BUILDING)
         for lx0, lx1, lz0, lz1 in m.lots((x0, x1, z0, z1), 7.2, 7.2, 1.2):
             m.put("house", (lx0 + lx1) / 2, (lz0 + lz1) / 2, 0.0, 0.9, palette=BASE_BUILDING)
         m.scatter([("soldier", 4, {}), ("bench", 1, {}), ("bush", 1, {}), ("car", 1, {}), ("sign", 0.4, {})],
@@ -1223,7 +1275,7 @@ def military():
         m.loop_movers(lane, [("forklift", 1, {})], 1, 2.5, tag="SelfSplineMove")
         m.corridor(lane, 3.0)
         for lx0, lx1, lz0, lz1 in m.lots((x0 + 16, x1 - 1, z0 + 9, z1 - 1), 3.0, 7.6, 0.8):
-            if r.chance(0.85):
+            if r.chance(0.95):
                 m.put("container", (lx0 + lx1) / 2, (lz0 + lz1) / 2, 0.0,
                       palette=[(0.38, 0.46, 0.26), (0.55, 0.52, 0.36), (0.7, 0.72, 0.75)] + PALETTE["container"][:2])
         m.scatter([("crate", 4, {}), ("soldier", 2, {}), ("cone", 1, {})], b.place, 60)
@@ -1238,29 +1290,36 @@ def military():
             m.put("tower", x0 + 9.5, cz, 0.0, 1.55, cls=4, color=(0.92, 0.36, 0.26))
             m.put("watertower", x1 - 5, z1 - 5, 0.0, 1.0, tag="StaticSelf")
         for lx0, lx1, lz0, lz1 in m.lots((x0 + 21, x1, z0, z1), 8.0, 8.0, 2.0):
-            if r.chance(0.5):
+            roll = r.f()
+            if roll < 0.45:
                 m.put("radar", (lx0 + lx1) / 2, (lz0 + lz1) / 2, r.f(0, 360), r.f(0.9, 1.05))
-            elif r.chance(0.5):
+            elif roll < 0.8:
                 m.put("house", (lx0 + lx1) / 2, (lz0 + lz1) / 2, r.pick([0.0, 180.0]), 0.95, palette=BASE_BUILDING)
+            elif roll < 0.95:
+                m.put("kiosk", (lx0 + lx1) / 2, (lz0 + lz1) / 2, r.pick([0.0, 180.0]), 0.9, palette=OLIVE)
         m.scatter([("soldier", 3, {}), ("bush", 1, {}), ("pine", 1, {}), ("crate", 1, {})], b.place, 40)
 
     motorpool(B[(0, 0)])
-    motorpool(B[(0, 1)])
+    motorpool(B[(0, 1)], lorries=True)
     barracks(B[(1, 0)])
     barracks(B[(1, 1)])
     hq(B[(2, 0)])
     depot(B[(3, 0)], cranes=2)
-    depot(B[(3, 1)], cranes=2)
+    depot(B[(3, 1)], cranes=1)
     radar_site(B[(4, 0)], big="mast")
     radar_site(B[(4, 1)], big="dish")
-    st.park_cars(0.45, [("jeep", 3, {"palette": OLIVE}), ("car", 1, {}), ("tank", 1, {"palette": OLIVE})],
-                 offset=3.4)
+    st.park_cars(0.7, [("jeep", 3, {"palette": OLIVE}), ("car", 1, {})])
     for b in B.values():
-        for rect, side, curb in b.walks:
+        for rect, side, _ in b.walks:
             x0, x1, z0, z1 = rect
             x0, x1, z0, z1 = max(x0, -183.0), min(x1, 183.0), max(z0, -97.0), z1
-            m.scatter([("soldier", 4, {}), ("lamp", 0.5, {}), ("sign", 0.2, {}), ("cone", 0.3, {}),
-                       ("tree", 0.5, {"scale": (0.7, 0.8)})], (x0, x1, z0, z1), int((x1 - x0) * (z1 - z0) * 0.08))
+            mx, mz = (x0 + x1) / 2, (z0 + z1) / 2
+            if side in "NS":
+                m.along("tree", (x0 + 3, mz), (x1 - 3, mz), 9.0, 0.0, prob=0.8, scale=(0.72, 0.8), gap=0.2)
+            else:
+                m.along("tree", (mx, z0 + 3), (mx, z1 - 3), 9.0, 0.0, prob=0.8, scale=(0.72, 0.8), gap=0.2)
+            m.scatter([("soldier", 4, {}), ("lamp", 0.5, {}), ("sign", 0.2, {}), ("cone", 0.3, {})],
+                      (x0, x1, z0, z1), int((x1 - x0) * (z1 - z0) * 0.07))
     return m
 
 
@@ -1270,74 +1329,85 @@ def harbour():
     m = Map("harbour", "海港码头", (0.86, 0.84, 0.74), 20240404)
     r = m.rng
     # The sea fills the north; piers and a breakwater reach out from the quay.
-    quay_z = 42.0
+    quay_z = 50.0
     m.box(XMIN, XMAX, quay_z, ZMAX, "area", C_WATER)
-    m.box(XMIN, XMAX, 92, ZMAX, "patch", C_DEEP)
+    m.box(XMIN, XMAX, 98, ZMAX, "patch", C_DEEP)
     piers = [(-170.0, -140.0), (-100.0, -70.0), (-15.0, 15.0), (70.0, 100.0)]
     for px0, px1 in piers:
         m.box(px0, px1, quay_z - 1, 96.0, "dock", C_DOCK)
     breakwater = (150.0, 160.0)
-    m.box(breakwater[0], breakwater[1], quay_z - 1, 104.0, "dock", C_DOCK)
-    m.box(138.0, 172.0, 92.0, 108.0, "dock", C_DOCK)
-    m.box(XMIN, XMAX, 21.5, quay_z, "dock", C_DOCK)
-    m.box(XMIN, XMAX, quay_z - 0.6, quay_z, "mark", C_YELLOW)
-    # Streets: the quay road, the harbour road, the town.
+    m.box(breakwater[0], breakwater[1], quay_z - 1, 98.0, "dock", C_DOCK)
+    m.box(138.0, 172.0, 94.0, 108.0, "dock", C_DOCK)
+    m.box(XMIN, XMAX, 29.5, quay_z, "dock", C_DOCK)
+    m.box(XMIN, XMAX, quay_z - 0.6, quay_z, "trim", C_YELLOW)
+    # Streets: the harbour road and the town grid; the quay drive runs along the back of the quay.
     xs = [-132.0, -66.0, 0.0, 66.0, 132.0]
-    zs = [-74.0, -36.0, 16.0]
-    span_x = {x: (ZMIN, 16.0) for x in xs}
-    span_x[0.0] = (-36.0, 16.0)
-    st = Streets(m, xs, zs, x_span=span_x)
+    zs = [-72.0, -30.0]
+    drive = (21.5, 29.5)
+    span_x = {x: (ZMIN, drive[0]) for x in xs}
+    span_x[0.0] = (-30.0, drive[0])
+    st = Streets(m, xs, zs, x_span=span_x, bounds=(XMIN, XMAX, ZMIN, drive[0]))
+    m.box(XMIN, XMAX, drive[0], drive[1], "road", C_ASPHALT)
+    x = XMIN + 2
+    while x < XMAX - 4:
+        if all(abs(x + 1.75 - xx) > 6 for xx in xs):
+            m.box(x, x + 3.5, 25.35, 25.65, "mark", C_YELLOW)
+        x += 8
     B = st.blocks
     mid = st.merge([(2, 1), (3, 1)])       # no street at x = 0 south of the harbour road: the plaza block
 
-    # Traffic round the yard blocks and the town blocks.
+    # Traffic round the town blocks and round the yards (along the quay drive).
     cars = [("car", 6, {}), ("taxi", 2, {}), ("bus", 1, {})]
-    for i, j, n, v in ((1, 2, 4, 6.0), (2, 2, 4, 5.0), (3, 2, 4, 7.0), (4, 2, 4, 6.0), (1, 1, 4, 5.0),
-                       (4, 1, 4, 7.0)):
-        m.loop_movers(rect_loop(xs[i - 1], xs[i], zs[j - 1], zs[j]), cars, n, v)
-    m.loop_movers(rect_loop(-66.0, 66.0, -74.0, -36.0), cars, 7, 6.0)
+    for i, n, v in ((1, 4, 5.0), (4, 4, 7.0)):
+        m.loop_movers(rect_loop(xs[i - 1], xs[i], zs[0], zs[1]), cars, n, v)
+    m.loop_movers(rect_loop(-66.0, 66.0, zs[0], zs[1]), cars, 7, 6.0)
+    lorries = [("bus", 2, {"palette": PALETTE["container"]}), ("car", 3, {}), ("forklift", 1, {})]
+    for i, n, v in ((1, 5, 6.0), (2, 5, 5.0), (3, 5, 7.0), (4, 5, 6.0)):
+        m.loop_movers(rect_loop(xs[i - 1], xs[i], zs[1], 25.5), lorries, n, v)
+    st.keep_lanes_clear()
+    m.zone(XMIN, XMAX, drive[0], drive[1])
 
-    # Boats working their loops in the basins between the piers and out at sea, and boats moored.
+    # Boats working their loops in the basins and out at sea, and boats moored.
     basins = [(-140.0, -100.0), (-70.0, -15.0), (15.0, 70.0), (100.0, 150.0)]
     for bx0, bx1 in basins:
-        loop = cut_corners([(bx0 + 6, 86.0), (bx1 - 6, 86.0), (bx1 - 6, 56.0), (bx0 + 6, 56.0)], 6.0)
+        loop = cut_corners([(bx0 + 9, 88.0), (bx1 - 9, 88.0), (bx1 - 9, 62.0), (bx0 + 9, 62.0)], 6.0)
         m.loop_movers(loop, [("boat", 1, {})], 2 if bx1 - bx0 > 45 else 1, r.f(2.5, 4.0), tag="SelfSplineMove")
         m.corridor(loop, 6.0)
-    sea = cut_corners([(-186.0, 104.0), (130.0, 104.0), (130.0, 99.0), (-186.0, 99.0)], 2.0)
-    m.loop_movers(sea, [("boat", 1, {"scale": 1.3})], 3, 4.5, tag="SelfSplineMove")
-    m.corridor(sea, 5.0)
+    sea = cut_corners([(-186.0, 103.5), (130.0, 103.5), (130.0, 99.0), (-186.0, 99.0)], 2.0)
+    m.loop_movers(sea, [("boat", 1, {"scale": 1.1})], 3, 4.5, tag="SelfSplineMove")
+    m.corridor(sea, 4.5)
     for px0, px1 in piers + [breakwater]:
         for x, rot in ((px0 - 2.4, 0.0), (px1 + 2.4, 180.0)):
-            m.along("boat", (x, quay_z + 6), (x, 92.0), 9.0, rot, prob=0.7, scale=(0.85, 1.0))
+            m.along("boat", (x, quay_z + 6), (x, 94.0), 8.0, rot, prob=0.9, scale=(0.85, 1.0))
     for bx0, bx1 in basins:
-        m.along("boat", (bx0 + 6, quay_z + 2.2), (bx1 - 6, quay_z + 2.2), 4.4, 90.0, prob=0.55, scale=(0.6, 0.7))
+        m.along("boat", (bx0 + 6, quay_z + 2.2), (bx1 - 6, quay_z + 2.2), 4.4, 90.0, prob=0.6, scale=(0.6, 0.7))
 
-    # The lighthouse at the end of the breakwater.
-    m.put("lighthouse", 155.0, 100.5, 180.0, 1.0, tag="StaticSelf")
-    m.scatter([("person", 2, {}), ("crate", 1, {}), ("bench", 1, {}), ("lamp", 0.4, {})], (138.0, 172.0, 92.0, 108.0), 16)
-    m.scatter([("person", 1, {}), ("crate", 1, {}), ("lamp", 0.3, {})], (150.5, 159.5, quay_z, 92.0), 14)
+    # The lighthouse on the head of the breakwater.
+    m.put("lighthouse", 155.0, 102.0, 180.0, 1.0, tag="StaticSelf")
+    m.scatter([("person", 2, {}), ("crate", 1, {}), ("bench", 1, {}), ("lamp", 0.4, {})], (138.0, 172.0, 94.0, 108.0), 16)
+    m.scatter([("person", 1, {}), ("crate", 1, {}), ("lamp", 0.3, {})], (150.5, 159.5, quay_z, 94.0), 14)
 
-    # Piers: a crane at the end, sheds, containers waiting, crates and dockers.
-    for k, (px0, px1) in enumerate(piers):
+    # Piers: a crane at the head, a shed, containers waiting, crates and dockers.
+    for px0, px1 in piers:
         p = (px0 + 0.5, px1 - 0.5, quay_z, 95.5)
         cx = (px0 + px1) / 2
-        m.put("crane", cx, 83.0, 0.0, 0.92, palette=PALETTE["crane"])
-        m.put("warehouse", cx, 53.0, 0.0, 1.0)
-        m.put("warehouse", cx - 7.5, 66.5, 90.0, 0.62)
-        m.scatter([("container", 1, {})], (cx, px1 - 0.5, 61.0, 72.0), 3, rot=lambda: 90.0, tries=30)
+        m.put("crane", cx, 86.0, 0.0, 0.8, palette=PALETTE["crane"])
+        m.put("warehouse", cx, 61.0, 0.0, 1.0)
+        m.scatter([("container", 1, {})], (px0 + 0.5, px1 - 0.5, 72.0, 76.8), 4, rot=lambda: 90.0, tries=40)
         m.scatter([("crate", 4, {}), ("person", 3, {}), ("forklift", 0.4, {}), ("cone", 1, {}), ("lamp", 0.3, {})],
-                  p, 35)
+                  p, 30)
     # The quay: gantry cranes at the water's edge, sheds, containers, forklifts.
-    quay = (XMIN, XMAX, 22.0, quay_z)
+    quay = (XMIN, XMAX, drive[1], quay_z)
     for x in (-186.0, -122.0, -50.0, 34.0, 118.0, 184.0):
-        m.put("crane", x, 31.5, 0.0, 0.86, palette=PALETTE["crane"])
+        m.put("crane", x, 40.0, 0.0, 0.8, palette=PALETTE["crane"])
     for x0, x1 in ((-178.0, -134.0), (-110.0, -62.0), (-40.0, 22.0), (46.0, 108.0), (128.0, 176.0)):
-        m.scatter([("warehouse", 1, {"scale": (0.9, 1.0)})], (x0, x1, 22.0, quay_z), 2, rot=lambda: 90.0, tries=40)
-    m.scatter([("container", 1, {})], quay, 30, rot=lambda: 90.0)
+        m.scatter([("warehouse", 1, {"scale": (0.88, 0.95)})], (x0, x1, drive[1], quay_z), 2, rot=lambda: 90.0,
+                  tries=60)
+    m.scatter([("container", 1, {})], quay, 55, rot=lambda: 90.0)
     m.scatter([("crate", 4, {}), ("person", 4, {}), ("cone", 1, {}), ("forklift", 0.4, {}), ("bench", 0.3, {}),
-               ("lamp", 0.4, {})], quay, 150)
+               ("lamp", 0.4, {})], quay, 140)
 
-    # Yards between the harbour road and the quay road: container stacks, sheds.
+    # Yards between the harbour road and the quay drive: sheds and container stacks.
     def yard(b, forklifts=1):
         x0, x1, z0, z1 = b.place
         m.box(x0, x1, z0, z1, "lot", C_LOT)
@@ -1345,41 +1415,45 @@ def harbour():
         m.loop_movers(lane, [("forklift", 1, {})], forklifts, 3.0, tag="SelfSplineMove")
         m.corridor(lane, 3.0)
         inner = shrink(b.place, 4.5)
-        m.put("warehouse", inner[0] + 7.5, (inner[2] + inner[3]) / 2 + 8.5, 0.0, 0.85)
-        m.put("warehouse", inner[0] + 7.5, (inner[2] + inner[3]) / 2 - 8.5, 180.0, 0.85)
-        for lx0, lx1, lz0, lz1 in m.lots((inner[0] + 15.5, inner[1], inner[2], inner[3]), 3.0, 7.8, 0.9):
-            if r.chance(0.8):
+        zc = (inner[2] + inner[3]) / 2
+        for dz in (-8.2, 8.2):
+            m.put("warehouse", inner[0] + 7.0, zc + dz, 0.0 if dz > 0 else 180.0, 0.76)
+        for lx0, lx1, lz0, lz1 in m.lots((inner[0] + 15.0, inner[1], inner[2], inner[3]), 3.0, 7.8, 0.9):
+            if r.chance(0.92):
                 m.put("container", (lx0 + lx1) / 2, (lz0 + lz1) / 2, 0.0)
         m.scatter([("crate", 3, {}), ("person", 2, {}), ("cone", 1, {})], inner, 30)
 
     for i in (0, 1, 4, 5):
         yard(B[(i, 2)], forklifts=2 if i in (1, 4) else 1)
-    # The middle yards: the ferry terminal, a bus station and the port office towers.
+    # The middle yards: the ferry terminal, the port office towers, the bus station.
     for i in (2, 3):
         b = B[(i, 2)]
         x0, x1, z0, z1 = b.place
         m.box(x0, x1, z0, z1, "lot", C_PAVING)
-        cx = (x0 + x1) / 2
-        m.put("skyscraper", cx - 10.5, z1 - 10.5, 0.0, 0.95 if i == 2 else 1.0)
-        m.put("tower", cx + 14, z1 - 6.5, 0.0, 0.9)
-        m.put("warehouse", cx, z0 + 8.0, 90.0, 1.35, cls=4, color=(0.92, 0.86, 0.7) if i == 2 else (0.7, 0.76, 0.82))
-        m.scatter([("bus", 1, {})], (x0, x1, z0, z1), 3, rot=lambda: r.pick([90.0, 270.0]))
+        west = i == 2
+        sx = x0 + 9.5 if west else x1 - 9.5
+        m.put("skyscraper", sx, z1 - 10.8, 0.0, 0.88 if west else 0.92, tag="Untagged" if west else "StaticSelf")
+        m.put("tower", sx, z0 + 6.5, 180.0, 0.9)
+        tx = x1 - 13 if west else x0 + 13
+        m.put("warehouse", tx, z1 - 10.0, 90.0, 1.2, cls=4, color=(0.92, 0.86, 0.7) if west else (0.7, 0.76, 0.82))
+        m.put("apartment", tx, z0 + 7.0, 180.0, 0.9)
+        m.scatter([("bus", 1, {})], b.place, 3, rot=lambda: r.pick([90.0, 270.0]))
         m.scatter([("kiosk", 1, {"scale": 0.9})], b.place, 3, rot=lambda: 0.0)
         m.scatter([("person", 6, {}), ("bench", 1, {}), ("tree", 1, {}), ("taxi", 1, {}), ("car", 1, {}),
-                   ("hydrant", 0.3, {})], b.place, 45)
+                   ("hydrant", 0.3, {})], b.place, 40)
 
-    # The town: the plaza with the fish market where the players start, homes and shops round it.
+    # The town: the fish-market plaza where the players start, homes and shops round it.
     x0, x1, z0, z1 = mid.place
     cx, cz = mid.centre()
     m.box(x0, x1, z0, z1, "lot", C_PLAZA)
-    for sx, sz in ((cx - 14, cz + 5), (cx + 14, cz + 5), (cx, cz), (cx - 14, cz - 6), (cx + 14, cz - 6)):
-        m.add_spawn(sx, sz)
+    for sx, sz in ((cx - 12, cz + 4), (cx + 12, cz + 4), (cx, cz - 1), (cx - 12, cz - 5), (cx + 12, cz - 5)):
+        m.add_spawn(sx, sz, clear=5.0, no_buildings=9.0)
     for sgn in (-1, 1):
-        m.put("skyscraper", cx + sgn * (x1 - cx - 10.5), cz, 90.0 * -sgn, 0.88)
-        m.put("apartment", cx + sgn * (x1 - cx - 27), cz + 6.5, 90.0 * -sgn, 0.86)
-        m.put("tower", cx + sgn * (x1 - cx - 27), cz - 6.5, 90.0 * -sgn, 0.9)
-    m.along("kiosk", (cx - 20, z1 - 2.6), (cx + 20, z1 - 2.6), 6.5, 180.0, scale=0.9)
-    m.along("kiosk", (cx - 16, z0 + 2.6), (cx + 16, z0 + 2.6), 6.5, 0.0, prob=0.7, scale=0.9)
+        m.put("skyscraper", cx + sgn * (x1 - cx - 10.5), cz, 90.0 * -sgn, 0.9)
+        m.put("apartment", cx + sgn * (x1 - cx - 28.5), cz + 5.8, 90.0 * -sgn, 0.86)
+        m.put("tower", cx + sgn * (x1 - cx - 28.5), cz - 5.8, 90.0 * -sgn, 0.9)
+    m.along("kiosk", (cx - 18, z1 - 2.5), (cx + 18, z1 - 2.5), 6.0, 180.0, scale=0.85)
+    m.along("kiosk", (cx - 16, z0 + 2.5), (cx + 16, z0 + 2.5), 6.0, 0.0, prob=0.7, scale=0.85)
     m.scatter([("bench", 2, {}), ("lamp", 1, {}), ("tree", 1, {}), ("crate", 2, {}), ("hydrant", 1, {}),
                ("sign", 0.5, {})], mid.place, 28)
     m.scatter([("person", 1, {})], mid.place, 80)
@@ -1391,10 +1465,10 @@ def harbour():
             fill_midrise(m, b, tall=0.3, clutter=25)
         else:
             m.box(*b.place, "lot", C_GRASS)
-            fill_houses(m, b)
-    st.park_cars(0.3, [("car", 8, {}), ("taxi", 2, {})])
+            fill_houses(m, b, flats=1)
+    st.park_cars(0.4, [("car", 8, {}), ("taxi", 2, {})])
     for b in B.values():
-        st.furnish_walks(b, tree_step=15.0, lamp_step=24.0, people=0.03)
+        st.furnish_walks(b, tree_step=12.0, lamp_step=24.0, people=0.03)
     return m
 
 
@@ -1467,7 +1541,6 @@ def bot(m, seconds=180.0, dt=0.1, speed=10.0):
 def check(m):
     """Fails loudly on anything out of bounds, overlapping, or outside the size rules."""
     problems = []
-    fps = [fp for _, fp in m.footprints]
     for obj, fp in m.footprints:
         if not fp.inside(OX0 - 1e-6, OX1 + 1e-6, OZ0 - 1e-6, OZ1 + 1e-6):
             problems.append("out of bounds: %s at %s" % (obj["kind"], obj["pos"]))
@@ -1482,6 +1555,36 @@ def check(m):
                 problems.append("bad route: %s at %s" % (obj["kind"], obj["pos"]))
         if obj["class"] != KINDS[obj["kind"]][3] and obj["class"] < 3:
             problems.append("unexpected class: %s" % obj)
+    # Drive every route: the mover must stay in bounds and never pass through anything that stands still.
+    still = Index(cell=10.0)
+    for obj, fp in m.footprints:
+        if obj["tag"] not in ("SplineMove", "SelfSplineMove"):
+            still.add(fp)
+    for obj in m.objects:
+        route = obj.get("route")
+        if not route:
+            continue
+        sx, _, sz = KINDS[obj["kind"]][:3]
+        pts = [(p[0], p[2]) for p in route]
+        bad = None
+        for k in range(len(pts)):
+            (x0, z0), (x1, z1) = pts[k], pts[(k + 1) % len(pts)]
+            length = math.hypot(x1 - x0, z1 - z0)
+            rot = heading(x1 - x0, z1 - z0) if length > 1e-6 else 0.0
+            for step in range(int(length) + 1):
+                t = step / length if length > 1e-6 else 0.0
+                fp = Footprint(x0 + (x1 - x0) * t, z0 + (z1 - z0) * t, sx * obj["scale"], sz * obj["scale"], rot)
+                if not fp.inside(OX0 - 0.01, OX1 + 0.01, OZ0 - 0.01, OZ1 + 0.01):
+                    bad = "the map edge at (%.1f, %.1f)" % (fp.x, fp.z)
+                elif still.hits(fp, -0.01, 0):
+                    hit = [o["kind"] for o, f in m.footprints if o.get("route") is None and f.overlaps(fp, -0.01)]
+                    bad = "%s at (%.1f, %.1f)" % ("/".join(hit) or "a zone", fp.x, fp.z)
+                if bad:
+                    break
+            if bad:
+                break
+        if bad:
+            problems.append("route of %s from %s runs into %s" % (obj["kind"], obj["pos"], bad))
     for s in m.spawn:
         for obj, fp in m.footprints:
             d = fp.distance_to(s[0], s[2])
@@ -1511,11 +1614,54 @@ def summary(m, size, run_bot):
             ", ".join("level %d at %.0f s" % (lv, t) for lv, t in sorted(reached.items()) if lv > 1), points))
 
 
+def preview(m, path, ppu=4):
+    """Writes a top-down picture of the map (north up) as a PNG: decor, then every footprint."""
+    import struct
+    import zlib
+    w, h = int((XMAX - XMIN) * ppu), int((ZMAX - ZMIN) * ppu)
+    img = bytearray(bytes(int(c * 255) for c in m.ground) * (w * h))
+
+    def fill(cx, cz, sx, sz, rot, color, shade=1.0):
+        fp = Footprint(cx, cz, sx, sz, rot)
+        rgb = bytes(max(0, min(255, int(c * 255 * shade))) for c in color)
+        px0 = max(0, int((fp.x - fp.ex - XMIN) * ppu))
+        px1 = min(w - 1, int((fp.x + fp.ex - XMIN) * ppu) + 1)
+        pz0 = max(0, int((ZMAX - (fp.z + fp.ez)) * ppu))
+        pz1 = min(h - 1, int((ZMAX - (fp.z - fp.ez)) * ppu) + 1)
+        for py in range(pz0, pz1 + 1):
+            wz = ZMAX - (py + 0.5) / ppu
+            for px in range(px0, px1 + 1):
+                wx = XMIN + (px + 0.5) / ppu
+                dx, dz = wx - fp.x, wz - fp.z
+                if abs(dx * fp.ax + dz * fp.az) <= fp.hx and abs(dx * fp.bx + dz * fp.bz) <= fp.hz:
+                    k = (py * w + px) * 3
+                    img[k:k + 3] = rgb
+
+    for d in sorted(m.decor, key=lambda d: d["size"][1]):
+        fill(d["pos"][0], d["pos"][2], d["size"][0], d["size"][2], d["rotY"], d["color"])
+    for obj, fp in sorted(m.footprints, key=lambda p: p[0]["class"]):
+        sx, _, sz = KINDS[obj["kind"]][:3]
+        s = obj["scale"]
+        fill(fp.x, fp.z, sx * s, sz * s, obj["rotY"], obj["color"], 0.6)
+        if sx * s > 1.2 and sz * s > 1.2:
+            fill(fp.x, fp.z, sx * s - 2.0 / ppu, sz * s - 2.0 / ppu, obj["rotY"], obj["color"])
+    for x, _, z in m.spawn:
+        fill(x, z, 2.5, 2.5, 45.0, (1.0, 0.0, 1.0))
+    raw = b"".join(b"\x00" + bytes(img[y * w * 3:(y + 1) * w * 3]) for y in range(h))
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--out", default=os.path.join(here, "..", "content", "maps"))
     ap.add_argument("--no-bot", action="store_true", help="skip the greedy bot run")
+    ap.add_argument("--preview", metavar="DIR", help="also draw each map from above into DIR/mapN.png")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
 
@@ -1528,6 +1674,9 @@ def main():
         m = build()
         size = m.write(os.path.join(args.out, "map%d.json" % n))
         summary(m, size, not args.no_bot)
+        if args.preview:
+            os.makedirs(args.preview, exist_ok=True)
+            preview(m, os.path.join(args.preview, "map%d.png" % n))
         problems = check(m)
         for p in problems[:20]:
             print("  PROBLEM: " + p)

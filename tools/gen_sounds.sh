@@ -22,6 +22,10 @@
 #   BeDefeateAudio  sad descending "wah wah wah"      ~2.1 s  -3 dBFS
 #   Background      8-bar loop in C (bass, pad, pluck arpeggio, lead, light
 #                   drums), ~17.4 s, sample-exact period, seamless wrap, -6 dBFS
+#
+# Sizes: one second of 16-bit mono 44.1 kHz is 88.2 KB, so the cues that need more
+# than about 1.1 s (tear, fanfare, defeat) come out above 100 KB, and the loop is kept
+# to 8 bars so it stays under 1.5 MB.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -101,7 +105,7 @@ finish "$TMP/gold.wav" AddGoldAudio -3
 # ---------------------------------------------------------------- ScreanAudio
 # "Eeek!": a nasal sawtooth that leaps up a minor sixth, wobbles, then drops.
 wobble=()
-for _ in 1 2 3 4 5 6; do wobble+=(0,140,0.04 0,-140,0.04); done
+for _ in 1 2 3 4 5 6; do wobble+=("0,140,0.04" "0,-140,0.04"); done
 gen "$TMP/s1.wav" synth 0.8 sawtooth 760 gain -10 bend -f 80 0,900,0.1 "${wobble[@]}" 0,-1300,0.16
 fx "$TMP/s1.wav" "$TMP/scream.wav" equalizer 2600 1.2q +6 lowpass 6000 highpass 300 fade q 0.02 0.8 0.12
 finish "$TMP/scream.wav" ScreanAudio -3
@@ -176,7 +180,7 @@ horn "$TMP/d1.wav" 67 0.38
 horn "$TMP/d2.wav" 66 0.38
 horn "$TMP/d3.wav" 65 0.38
 sad=()
-for _ in 1 2 3 4 5 6 7; do sad+=(0,35,0.05 0,-35,0.05); done
+for _ in 1 2 3 4 5 6 7; do sad+=("0,35,0.05" "0,-35,0.05"); done
 horn "$TMP/d4.wav" 64 0.95 bend -f 80 0.1,-40,0.1 "${sad[@]}"
 cat_files "$TMP/defeat_raw.wav" "$TMP/d1.wav" "$TMP/d2.wav" "$TMP/d3.wav" "$TMP/d4.wav"
 fx "$TMP/defeat_raw.wav" "$TMP/defeat_rev.wav" pad 0 0.4 reverb 20 50 40 100 0 0

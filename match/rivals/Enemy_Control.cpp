@@ -1,8 +1,8 @@
 #include "match/rivals/Enemy_Control.h"
 
-#include <climits>
 #include <cmath>
 #include "match/player/Object_Control.h"
+#include "match/player/Points.h"
 #include "match/rivals/GoManage.h"
 #include "match/world/ObjectShake.h"
 #include "platform/core/Random.h"
@@ -19,14 +19,6 @@ Vector3 Normalized(const Vector3& v) {
     float len = glm::length(v);
     if (!(len > 1e-5f) || !std::isfinite(len)) return Vector3(0.0f);
     return v / len;
-}
-
-/// a + b without overflow (points are added from fields the driver can set).
-int AddClamped(int a, int b) {
-    long long s = static_cast<long long>(a) + b;
-    if (s > INT_MAX) return INT_MAX;
-    if (s < INT_MIN) return INT_MIN;
-    return static_cast<int>(s);
 }
 
 /// A direct child named `name` that is not on its way out (a destroyed effect stays in the
@@ -287,7 +279,7 @@ void Enemy_Control::UpgradeFill() {
         particlesSize->ScalSize = step.scalSize;
         if (step.magLength >= 0.0f) {
             if (Transform* mag = LiveChildNamed(particlesSize->transform, "Mag1"))
-                if (auto* ps = mag->gameObject->GetComponent<ParticleSystem>()) ps->main.shape.length = step.magLength;
+                if (auto* ps = mag->gameObject->GetComponent<ParticleSystem>()) ps->shape.length = step.magLength;
         }
     }
     // The name label keeps its size on screen: take it off while the tornado grows.
@@ -306,16 +298,18 @@ void Enemy_Control::UpgradeFill() {
 // ---- contacts -----------------------------------------------------------------------------------
 
 void Enemy_Control::OnTriggerEnter(Collider& other) {
+    if (waitingReturn_) return;
     if (other.CompareTag("Enemy")) {
         auto* o = other.gameObject->GetComponent<Enemy_Control>();
         if (o && windLevel < o->windLevel && !isInvincible) {
             co = &other;
-            o->minute = AddClamped(o->minute, minute / 2);
+            o->minute = AddPoints(o->minute, minute / 2);
             minute = 0;
             transform->SetPosition(Vector3(0.0f, -1000.0f, 0.0f));
             CerateStruckPanel();
             DelayedCarate();
             Debug::Log("被撕裂");
+            return;  // parked now: nothing else it touches counts
         }
     }
     auto* oc = other.gameObject->GetComponent<Object_Control>();
@@ -328,7 +322,7 @@ void Enemy_Control::OnTriggerEnter(Collider& other) {
     } else if (type == windLevel && windLevel <= 4) {
         other.gameObject->AddComponent<ObjectShake>();
     }
-    if (oc->isRoolUp) minute = AddClamped(minute, oc->score);
+    if (oc->isRoolUp) minute = AddPoints(minute, oc->score);
     GoManage::_instance->MinuteRank();
 }
 
@@ -355,9 +349,13 @@ void Enemy_Control::CerateStruckPanel() {
 
 // ---- death and return ---------------------------------------------------------------------------
 
-void Enemy_Control::DelayedCarate() { Invoke("Resurgence", 5.0f); }
+void Enemy_Control::DelayedCarate() {
+    waitingReturn_ = true;
+    Invoke("Resurgence", 5.0f);
+}
 
 void Enemy_Control::Resurgence() {
+    waitingReturn_ = false;
     const int x = Random::Range(-197, 198);
     const int z = Random::Range(-109, 109);
 

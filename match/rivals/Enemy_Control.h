@@ -84,6 +84,11 @@ protected:
     void OnTriggerExit(Collider& other) override;
 
 private:
+    /// Eaten and parked under the map until Resurgence. Two rivals eaten within 5 s of each other
+    /// wait at the same spot; without this the smaller would be "eaten" again down there (a second
+    /// defeat notice, a second return that resets it after it is back in play).
+    bool waitingReturn_ = false;
+
     /// The movement decision of one physics step.
     void Decide();
     /// Pursue `target` with speed `s` and counter limit `n`.

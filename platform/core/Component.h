@@ -89,16 +89,19 @@ protected:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    // The base versions note that a behaviour does not use them, so the engine stops calling them.
+    virtual void Update() { idle_ |= kIdleUpdate; }
+    virtual void LateUpdate() { idle_ |= kIdleLate; }
+    virtual void FixedUpdate() { idle_ |= kIdleFixed; }
     virtual void OnTriggerEnter(Collider& other) { (void)other; }
     virtual void OnTriggerExit(Collider& other) { (void)other; }
-    virtual void OnGUI() {}
+    virtual void OnGUI() { idle_ |= kIdleGUI; }
     virtual void OnDestroy() {}
 
 private:
     friend class World;
+    enum : uint8_t { kIdleUpdate = 1, kIdleLate = 2, kIdleFixed = 4, kIdleGUI = 8 };
+    uint8_t idle_ = 0; ///< per-frame calls this behaviour does not override
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false; ///< OnEnable ran and OnDisable has not since

@@ -1,18 +1,8 @@
 #include "platform/core/Object.h"
 
-std::vector<ObjectTable::Slot>& ObjectTable::slots() {
-    static std::vector<Slot> s(1);
-    return s;
-}
-
-std::vector<uint32_t>& ObjectTable::freeList() {
-    static std::vector<uint32_t> f;
-    return f;
-}
-
 Handle ObjectTable::Add(Object* o) {
-    auto& s = slots();
-    auto& f = freeList();
+    auto& s = slots_;
+    auto& f = freeList_;
     uint32_t index;
     if (!f.empty()) {
         index = f.back();
@@ -26,16 +16,16 @@ Handle ObjectTable::Add(Object* o) {
 }
 
 void ObjectTable::Remove(Handle h) {
-    auto& s = slots();
+    auto& s = slots_;
     if (h.index == 0 || h.index >= s.size() || s[h.index].gen != h.gen) return;
     s[h.index].ptr = nullptr;
     s[h.index].gen++;
-    freeList().push_back(h.index);
+    freeList_.push_back(h.index);
 }
 
 size_t ObjectTable::LiveCount() {
     size_t n = 0;
-    for (const Slot& s : slots())
+    for (const Slot& s : slots_)
         if (s.ptr) n++;
     return n;
 }

@@ -27,8 +27,8 @@ public:
     static Handle Add(Object* o);
     static void Remove(Handle h);
     static Object* Get(Handle h) {
-        if (h.index == 0 || h.index >= slots().size()) return nullptr;
-        const Slot& s = slots()[h.index];
+        if (h.index == 0 || h.index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[h.index];
         return s.gen == h.gen ? s.ptr : nullptr;
     }
     static size_t LiveCount();
@@ -38,8 +38,8 @@ private:
         Object* ptr = nullptr;
         uint32_t gen = 1;
     };
-    static std::vector<Slot>& slots();
-    static std::vector<uint32_t>& freeList();
+    static inline std::vector<Slot> slots_{Slot{}}; ///< index 0 is never used
+    static inline std::vector<uint32_t> freeList_;
 };
 
 /// Base of GameObject and Component: a handle, and nothing copied but the value fields of

@@ -18,7 +18,8 @@ World::~World() {
     templates_.clear();
 }
 
-void World::Guard(const char* what, Behaviour* b, const std::function<void()>& f) {
+template <class F>
+void World::Guard(const char* what, Behaviour* b, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -84,8 +85,7 @@ void World::Wake(GameObject* go) {
         Ref<Behaviour> ref(b);
         if (!ref || !go->activeInHierarchy_) break;
         if (!b->awoken_) {
-            b->awoken_ = true;
-            behaviours_.push_back(b->handle());
+            Register(b);
             Guard("Awake", b, [b] { b->Awake(); });
         }
         if (ref && b->enabled_ && !b->enableCalled_ && go->activeInHierarchy_) CallEnable(b);
@@ -95,6 +95,15 @@ void World::Wake(GameObject* go) {
         Ref<Transform> ref(k);
         if (ref && k->parent_ == go->transform) Wake(k->gameObject);
     }
+}
+
+void World::Register(Behaviour* b) {
+    b->awoken_ = true;
+    Handle h = b->handle();
+    fixedList_.push_back(h);
+    updateList_.push_back(h);
+    lateList_.push_back(h);
+    guiList_.push_back(h);
 }
 
 void World::CallEnable(Behaviour* b) {
@@ -112,8 +121,7 @@ void World::OnAdded(GameObject* go, Component* c) {
     if (go->isTemplate_ || !go->inWorld_) return;
     c->OnWorldEnter();
     if (auto* b = dynamic_cast<Behaviour*>(c); b && go->activeInHierarchy_ && mode_ == Mode::Live) {
-        b->awoken_ = true;
-        behaviours_.push_back(b->handle());
+        Register(b);
         Guard("Awake", b, [b] { b->Awake(); });
         if (b->enabled_ && go->activeInHierarchy_ && !b->enableCalled_) CallEnable(b);
     }
@@ -133,8 +141,7 @@ void World::RefreshActive(GameObject* go, bool parentActive) {
                 if (!ref) continue;
                 if (now) {
                     if (!b->awoken_) {
-                        b->awoken_ = true;
-                        behaviours_.push_back(b->handle());
+                        Register(b);
                         Guard("Awake", b, [b] { b->Awake(); });
                     }
                     if (ref && b->enabled_ && !b->enableCalled_ && go->activeInHierarchy_) CallEnable(b);
@@ -345,12 +352,6 @@ void World::FlushDestroyed() {
             else DestroyTree(static_cast<GameObject*>(o));
         }
     }
-    if (deadBehaviours_ > 64 || (behaviours_.size() > 256 && deadBehaviours_ > behaviours_.size() / 4)) {
-        behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
-                                         [](Handle h) { return ObjectTable::Get(h) == nullptr; }),
-                          behaviours_.end());
-        deadBehaviours_ = 0;
-    }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                    [](const RoutineEntry& r) { return r.stopped || !ObjectTable::Get(r.owner); }),
                     routines_.end());
@@ -386,7 +387,6 @@ void World::DestroyTree(GameObject* go) {
         if (it != roots_.end()) roots_.erase(it);
     }
     RemoveFromStore(go);
-    deadBehaviours_++;
 }
 
 void World::DestroyComponent(Component* c) {
@@ -394,8 +394,7 @@ void World::DestroyComponent(Component* c) {
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         if (b->enableCalled_) CallDisable(b);
         if (b->awoken_) Guard("OnDestroy", b, [b] { b->OnDestroy(); });
-        deadBehaviours_++;
-    }
+        }
     Ref<Component> ref(c);
     if (!ref) return;
     if (go->inWorld_) c->OnWorldExit();
@@ -424,13 +423,26 @@ void World::RemoveFromStore(GameObject* go) {
 // ---- per-frame passes ---------------------------------------------------------------------------
 
 template <class F>
-void World::ForEachBehaviour(F&& f) {
-    size_t n = behaviours_.size();
+void World::ForEachBehaviour(std::vector<Handle>& list, uint8_t idleBit, F&& f) {
+    // Calls f for each started, active and enabled behaviour of the list, in order. Entries that
+    // are destroyed or turn out not to use this call are dropped as the list is walked; entries
+    // added meanwhile are kept for the next pass.
+    size_t n = list.size();
+    size_t out = 0;
     for (size_t i = 0; i < n; i++) {
-        auto* b = static_cast<Behaviour*>(ObjectTable::Get(behaviours_[i]));
-        if (!b) continue;
-        if (b->started_ && b->enabled_ && b->gameObject->activeInHierarchy_) f(b);
+        Handle h = list[i];
+        auto* b = static_cast<Behaviour*>(ObjectTable::Get(h));
+        if (!b || (b->idle_ & idleBit)) continue;
+        if (b->started_ && b->enabled_ && b->gameObject->activeInHierarchy_) {
+            f(b);
+            b = static_cast<Behaviour*>(ObjectTable::Get(h));
+            if (!b || (b->idle_ & idleBit)) continue;
+        }
+        list[out++] = h;
     }
+    // Keep what was appended during the pass.
+    for (size_t i = n; i < list.size(); i++) list[out++] = list[i];
+    list.resize(out);
 }
 
 void World::RunStarts() {
@@ -447,16 +459,16 @@ void World::RunStarts() {
 }
 
 void World::RunFixedUpdate() {
-    ForEachBehaviour([this](Behaviour* b) { Guard("FixedUpdate", b, [b] { b->FixedUpdate(); }); });
+    ForEachBehaviour(fixedList_, Behaviour::kIdleFixed, [this](Behaviour* b) { Guard("FixedUpdate", b, [b] { b->FixedUpdate(); }); });
 }
 void World::RunUpdate() {
-    ForEachBehaviour([this](Behaviour* b) { Guard("Update", b, [b] { b->Update(); }); });
+    ForEachBehaviour(updateList_, Behaviour::kIdleUpdate, [this](Behaviour* b) { Guard("Update", b, [b] { b->Update(); }); });
 }
 void World::RunLateUpdate() {
-    ForEachBehaviour([this](Behaviour* b) { Guard("LateUpdate", b, [b] { b->LateUpdate(); }); });
+    ForEachBehaviour(lateList_, Behaviour::kIdleLate, [this](Behaviour* b) { Guard("LateUpdate", b, [b] { b->LateUpdate(); }); });
 }
 void World::RunGUI() {
-    ForEachBehaviour([this](Behaviour* b) { Guard("OnGUI", b, [b] { b->OnGUI(); }); });
+    ForEachBehaviour(guiList_, Behaviour::kIdleGUI, [this](Behaviour* b) { Guard("OnGUI", b, [b] { b->OnGUI(); }); });
 }
 
 void World::DispatchTrigger(Collider& self, Collider& other, bool enter) {

@@ -98,19 +98,21 @@ private:
     void DestroyTree(GameObject* go);
     void DestroyComponent(Component* c);
     void RemoveFromStore(GameObject* go);
-    template <class F> void ForEachBehaviour(F&& f);
-    void Guard(const char* what, Behaviour* b, const std::function<void()>& f);
+    template <class F> void ForEachBehaviour(std::vector<Handle>& list, uint8_t idleBit, F&& f);
+    void Register(Behaviour* b);
+    template <class F> void Guard(const char* what, Behaviour* b, F&& f);
 
     Mode mode_ = Mode::Live;
     std::vector<std::unique_ptr<GameObject>> objects_;   ///< live and scene objects
     std::vector<std::unique_ptr<GameObject>> templates_; ///< template objects
     std::vector<GameObject*> roots_;                     ///< live roots in creation order
-    std::vector<Handle> behaviours_;                     ///< awoken behaviours in wake order
+    // The call lists of each per-frame pass, in wake order; a behaviour leaves a list once it is
+    // seen not to override that call, so idle behaviours cost nothing.
+    std::vector<Handle> fixedList_, updateList_, lateList_, guiList_;
     std::vector<Handle> pendingStart_;
     std::vector<TimedCall> timed_;
     std::vector<RoutineEntry> routines_;
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<GameObject*> sceneBuildRoots_;
     uint64_t seq_ = 0;
-    size_t deadBehaviours_ = 0;
 };

@@ -14,7 +14,9 @@
 // World shapes: a box is the oriented box of `size` scaled by the transform's lossy scale; a
 // sphere's radius is scaled by the largest absolute scale component; a capsule's height by the
 // scale along its direction and its radius by the larger of the other two; a mesh collider is
-// the oriented box of its local bounds.
+// the oriented box of its local bounds. A static collider's values (centre, size, radius, ...)
+// are read when it starts taking part and again whenever its transform changes; a moving
+// collider's at every step.
 #include <glm/glm.hpp>
 #include "platform/core/GameObject.h"
 

@@ -26,6 +26,9 @@ struct RaycastHit {
     float distance = 0.0f;
 };
 
+// Queries and time: a query sees moving colliders, colliders registered or enabled, and static
+// colliders moved away or deactivated as they are now. A static collider moved into a query's
+// reach (or activated) is found from the next physics step, or the next frame's first query, on.
 namespace Physics {
 /// The nearest collider hit by the ray within maxDistance on the layers of `layerMask`.
 /// Ties are broken by creation order, so the answer is deterministic. Only live colliders

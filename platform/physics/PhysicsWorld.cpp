@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <typeinfo>
+#include "platform/core/Engine.h"
 #include "platform/physics/Geometry.h"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr float kCellCoordLimit = 16777216.0f;  ///< keeps cell coordinates insi
 struct CellRect {
     int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
     bool operator==(const CellRect&) const = default;
-    long long area() const { return (long long)(x1 - x0 + 1) * (long long)(z1 - z0 + 1); }
+    long long area() const { return static_cast<long long>(x1 - x0 + 1) * static_cast<long long>(z1 - z0 + 1); }
 };
 
 int CellOf(float v) {
@@ -61,8 +62,9 @@ constexpr int kKeySize = 9;
 } // namespace
 
 struct PhysicsWorld::Impl {
-    /// What every step reads for every collider, packed apart from the rest so that checking
-    /// thousands of resting colliders stays within a few cache lines each.
+    /// What every step reads for every collider, packed apart from the rest: checking thousands
+    /// of resting colliders then reads little more than their objects' active flags and their
+    /// transforms' versions.
     struct Hot {
         Collider* c = nullptr; ///< nullptr: free slot
         GameObject* go = nullptr;
@@ -70,7 +72,7 @@ struct PhysicsWorld::Impl {
         uint32_t version = 0;  ///< transform version the cached shape was built at
         Type type = Type::Other;
         bool enabled = false;  ///< the collider's enabled flag (Collider::SetEnabled keeps it)
-        bool live = false;     ///< took part at the last refresh
+        bool live = false;     ///< took part at its last sync
         bool moving = false;   ///< has a body
     };
     struct Key {
@@ -91,7 +93,6 @@ struct PhysicsWorld::Impl {
         uint64_t sa, sb; ///< serials, sa < sb
         int ia, ib;      ///< slots
         bool operator<(const Pair& o) const { return sa != o.sa ? sa < o.sa : sb < o.sb; }
-        bool SameAs(const Pair& o) const { return sa == o.sa && sb == o.sb; }
     };
     struct Event {
         Pair pair;
@@ -110,10 +111,14 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::vector<int>> cells = std::vector<std::vector<int>>(kBuckets);
     std::vector<int> big;          ///< large static colliders
-    std::vector<int> movers;       ///< live moving colliders with a valid shape (last refresh)
+    std::vector<int> movers;       ///< live moving colliders with a valid shape
     std::vector<int> sortedMovers; ///< scratch
     bool hasStatic = false;
     Bounds staticExtent;           ///< grows to cover every static collider placed in the grid
+
+    std::vector<int> pending;   ///< registered or enabled since the last full sync
+    std::vector<int> recheck;   ///< scratch: query candidates that changed since the last sync
+    long long syncFrame = -2;   ///< engine frame of the last full sync
 
     std::vector<Pair> contacts; ///< sorted
     std::vector<Pair> next;     ///< scratch
@@ -129,7 +134,6 @@ struct PhysicsWorld::Impl {
         // The flags and the version sit near the ends of those objects.
         if (h.go) __builtin_prefetch(reinterpret_cast<const char*>(h.go) + sizeof(GameObject) - 16);
         if (h.t) __builtin_prefetch(reinterpret_cast<const char*>(h.t) + sizeof(Transform) - 8);
-        if (h.c) __builtin_prefetch(h.c);
     }
 
     uint32_t NewStamp() {
@@ -228,49 +232,92 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // ---- refresh: bring the cached shapes and the grid up to date -------------------------------
+    // ---- sync: bring the cached shapes, the grid and the movers up to date ----------------------
 
-    void Refresh() {
-        bool reclassify = seenEpoch != g_bodyEpoch;
-        seenEpoch = g_bodyEpoch;
-        movers.clear();
-        const int n = static_cast<int>(hot.size());
-        for (int i = 0; i < n; i++) {
-            if (i + kPrefetchAhead < n) Prefetch(hot[i + kPrefetchAhead]);
-            Hot& h = hot[i];
-            if (!h.c) continue;
-            if (!h.go || !h.t) {
-                h.go = h.c->gameObject;
-                h.t = h.c->transform;
-            }
-            bool live = h.enabled && h.go && h.t && h.go->activeInHierarchy();
-            if (!live) {
-                if (h.live) GridRemove(i);
-                h.live = false;
-                continue;
-            }
-            uint32_t v = h.t->version();
+    /// Brings one collider up to date. A resting static collider costs two reads: its object's
+    /// active flag and its transform's version; its values are read again when that version
+    /// changes. Moving colliders pick up new values every time.
+    void SyncSlot(int i, bool reclassify) {
+        Hot& h = hot[i];
+        if (!h.c) return;
+        if (!h.go || !h.t) {
+            h.go = h.c->gameObject;
+            h.t = h.c->transform;
+        }
+        bool live = h.enabled && h.go && h.t && h.go->activeInHierarchy();
+        if (!live) {
+            if (h.live) GridRemove(i);
+            h.live = false;
+            return;
+        }
+        uint32_t v = h.t->version();
+        bool changed = !h.live || v != h.version;
+        if (!changed && !reclassify && !h.moving) return; // the common case: at rest
+        Slot& s = slots[i];
+        if (changed || reclassify) {
+            s.body = BodyOf(h.t);
+            h.moving = s.body != nullptr;
+        }
+        if (h.moving && !changed) {
             float key[kKeySize];
             MakeKey(h, key);
-            bool changed = !h.live || v != h.version || std::memcmp(key, keys[i].v, sizeof key) != 0;
-            if (!changed && !reclassify) continue; // the common case: a collider at rest
-            Slot& s = slots[i];
-            if (changed || reclassify) {
-                s.body = BodyOf(h.t);
-                h.moving = s.body != nullptr;
-            }
-            if (changed) {
-                h.version = v;
-                std::memcpy(keys[i].v, key, sizeof key);
-                s.valid = geom::BuildWorldShape(*h.c, s.shape);
-                if (s.valid) s.box = s.shape.Aabb();
-            }
-            h.live = true;
-            if (h.moving || !s.valid) GridRemove(i);
-            else GridPlace(i);
+            changed = std::memcmp(key, keys[i].v, sizeof key) != 0;
         }
-        for (int i = 0; i < n; i++)
-            if (hot[i].live && hot[i].moving && slots[i].valid) movers.push_back(i);
+        if (changed) {
+            h.version = v;
+            MakeKey(h, keys[i].v);
+            s.valid = geom::BuildWorldShape(*h.c, s.shape);
+            if (s.valid) s.box = s.shape.Aabb();
+        }
+        h.live = true;
+        if (h.moving || !s.valid) GridRemove(i);
+        else GridPlace(i);
+    }
+
+    bool IsMover(int i) const { return hot[i].c && hot[i].live && hot[i].moving && slots[i].valid; }
+
+    static long long CurrentFrame() { return Engine::Exists() ? Engine::Get().clock.frameCount : -1; }
+
+    /// Every collider: at each physics step, and before the first query of a frame.
+    void SyncAll() {
+        bool reclassify = seenEpoch != g_bodyEpoch;
+        seenEpoch = g_bodyEpoch;
+        const int n = static_cast<int>(hot.size());
+        movers.clear();
+        for (int i = 0; i < n; i++) {
+            if (i + kPrefetchAhead < n) Prefetch(hot[i + kPrefetchAhead]);
+            SyncSlot(i, reclassify);
+            if (hot[i].moving && IsMover(i)) movers.push_back(i);
+        }
+        pending.clear();
+        syncFrame = CurrentFrame();
+    }
+
+    /// Before a query: everything once per frame; otherwise the moving colliders and those
+    /// registered or enabled since. Static candidates of the query are checked one by one
+    /// (Stale), so a query sees every collider as it is now except a static one moved into its
+    /// reach, or activated, since the frame's first query or the last step.
+    void SyncForQuery() {
+        long long frame = CurrentFrame();
+        if (frame < 0 || frame != syncFrame || seenEpoch != g_bodyEpoch) {
+            SyncAll();
+            return;
+        }
+        if (pending.empty() && movers.empty()) return;
+        for (int i : pending) SyncSlot(i, false);
+        for (int i : movers) SyncSlot(i, false);
+        movers.insert(movers.end(), pending.begin(), pending.end());
+        pending.clear();
+        std::sort(movers.begin(), movers.end());
+        movers.erase(std::unique(movers.begin(), movers.end()), movers.end());
+        movers.erase(std::remove_if(movers.begin(), movers.end(), [this](int i) { return !IsMover(i); }), movers.end());
+    }
+
+    /// A static query candidate whose object was deactivated or whose transform changed since it
+    /// was last synced.
+    bool Stale(int j) const {
+        const Hot& h = hot[j];
+        return !h.go->activeInHierarchy() || h.t->version() != h.version;
     }
 
     // ---- pairs ---------------------------------------------------------------------------------
@@ -324,13 +371,33 @@ struct PhysicsWorld::Impl {
 
     // ---- queries -------------------------------------------------------------------------------
 
-    /// Tests slot j once per query stamp: live, on the mask's layers.
-    bool Candidate(int j, uint32_t st, int mask) {
+    /// Whether a query tests slot j: once per query stamp, live, on the mask's layers. A static
+    /// one that changed since its last sync goes to `recheck` instead, to be synced and tested
+    /// after the walk over the grid (syncing moves it in the grid).
+    bool Candidate(int j, uint32_t st, int mask, bool fromGrid) {
         Slot& s = slots[j];
         if (s.stamp == st) return false;
         s.stamp = st;
         const Hot& h = hot[j];
-        return h.c && h.live && s.valid && LayerInMask(h.go->layer, mask);
+        if (!h.c || !h.live || !s.valid) return false;
+        if (fromGrid && Stale(j)) {
+            recheck.push_back(j);
+            return false;
+        }
+        return LayerInMask(h.go->layer, mask);
+    }
+
+    /// Syncs the rechecked candidates; calls test(j) for those still taking part on the mask.
+    template <class F>
+    void Recheck(int mask, F&& test) {
+        for (size_t k = 0; k < recheck.size(); k++) {
+            int j = recheck[k];
+            SyncSlot(j, false);
+            if (hot[j].moving && IsMover(j) && std::find(movers.begin(), movers.end(), j) == movers.end())
+                movers.push_back(j);
+            if (hot[j].c && hot[j].live && slots[j].valid && LayerInMask(hot[j].go->layer, mask)) test(j);
+        }
+        recheck.clear();
     }
 };
 
@@ -377,6 +444,7 @@ void PhysicsWorld::Register(Collider* c) {
     c->world_ = this;
     c->physicsIndex = i;
     w.registered++;
+    w.pending.push_back(i);
 }
 
 void PhysicsWorld::Unregister(Collider* c) {
@@ -410,7 +478,9 @@ void PhysicsWorld::Forget(Collider* c) {
 void PhysicsWorld::NoteEnabled(Collider* c) {
     if (!c || c->world_ != this) return;
     int i = c->physicsIndex;
-    if (i >= 0 && static_cast<size_t>(i) < impl_->hot.size() && impl_->hot[i].c == c) impl_->hot[i].enabled = c->isEnabled();
+    if (i < 0 || static_cast<size_t>(i) >= impl_->hot.size() || impl_->hot[i].c != c) return;
+    impl_->hot[i].enabled = c->isEnabled();
+    if (c->isEnabled()) impl_->pending.push_back(i);
 }
 
 void PhysicsWorld::Step(const ContactCallback& report) {
@@ -422,7 +492,7 @@ void PhysicsWorld::Step(const ContactCallback& report) {
     } guard{w.inStep};
     w.inStep = true;
 
-    w.Refresh();
+    w.SyncAll();
     // Contacts of colliders that stopped taking part go without a report.
     w.contacts.erase(std::remove_if(w.contacts.begin(), w.contacts.end(),
                                     [&w](const Impl::Pair& p) {
@@ -467,14 +537,13 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     if (!(len > 0.0f) || !std::isfinite(len)) return false;
     const Vector3 d = direction / len;
     Impl& w = *impl_;
-    w.Refresh();
+    w.SyncForQuery();
 
     const uint32_t st = w.NewStamp();
     float bestT = std::numeric_limits<float>::infinity();
     uint64_t bestSerial = std::numeric_limits<uint64_t>::max();
     int best = -1;
-    auto consider = [&](int j) {
-        if (!w.Candidate(j, st, layerMask)) return;
+    auto test = [&](int j) {
         const Impl::Slot& s = w.slots[j];
         float t;
         if (!geom::RayHit(s.shape, origin, d, maxDistance, t)) return;
@@ -483,6 +552,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
             bestSerial = s.serial;
             best = j;
         }
+    };
+    auto consider = [&](int j) {
+        if (w.Candidate(j, st, layerMask, true)) test(j);
     };
 
     // Static colliders: walk the grid cells under the ray (over x and z), nearest first, and stop
@@ -534,7 +606,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
         }
     }
     for (int j : w.big) consider(j);
-    for (int j : w.movers) consider(j);
+    for (int j : w.movers)
+        if (w.Candidate(j, st, layerMask, false)) test(j);
+    w.Recheck(layerMask, test);
 
     if (best < 0) return false;
     hit.collider = w.hot[best].c;
@@ -548,7 +622,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
     std::vector<Collider*> out;
     if (!Finite(center) || !(radius >= 0.0f)) return out;
     Impl& w = *impl_;
-    w.Refresh();
+    w.SyncForQuery();
     geom::Shape q;
     q.kind = geom::Kind::Sphere;
     q.center = center;
@@ -556,16 +630,20 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
     const Bounds qb = q.Aabb();
     const uint32_t st = w.NewStamp();
     w.found.clear();
-    auto consider = [&](int j) {
-        if (!w.Candidate(j, st, layerMask)) return;
+    auto test = [&](int j) {
         const Impl::Slot& s = w.slots[j];
         if (qb.Intersects(s.box) && geom::Overlap(q, s.shape)) w.found.push_back(j);
+    };
+    auto consider = [&](int j) {
+        if (w.Candidate(j, st, layerMask, true)) test(j);
     };
     ForEachBucket(RectOf(qb), [&](int b) {
         for (int j : w.cells[b]) consider(j);
     });
     for (int j : w.big) consider(j);
-    for (int j : w.movers) consider(j);
+    for (int j : w.movers)
+        if (w.Candidate(j, st, layerMask, false)) test(j);
+    w.Recheck(layerMask, test);
     std::sort(w.found.begin(), w.found.end(), [&w](int a, int b) { return w.slots[a].serial < w.slots[b].serial; });
     out.reserve(w.found.size());
     for (int j : w.found) out.push_back(w.hot[j].c);

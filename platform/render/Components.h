@@ -8,10 +8,13 @@
 
 /// A material of one renderer. The shader is chosen by name: "Standard", "Unlit/Texture" or
 /// "Legacy Shaders/Transparent/Diffuse". A change shows from the next drawn frame.
+/// `tint` is the colour the object's texture gives it (content paints objects with it); `color`
+/// is the material's colour property, multiplied on top (white by default).
 struct Material {
     std::string shader = "Standard";
     Color color{1.0f};
     render::TextureId texture = 0;
+    Color tint{1.0f};
 };
 
 class MeshRenderer final : public Component {

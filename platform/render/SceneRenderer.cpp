@@ -55,7 +55,7 @@ void Collect(render::FrameData& frame) {
         item.mesh = r->mesh;
         item.world = r->transform->localToWorldMatrix();
         if (const Material* m = r->material()) {
-            item.color = m->color;
+            item.color = m->color * m->tint;
             item.shader = render::ShaderFromName(m->shader);
             item.texture = m->texture;
         }

@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 #include <vector>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include "platform/backend/sdl/GlShaders.h"
@@ -37,6 +41,11 @@ struct ParticleInstance {
     float rotation;
 };
 
+struct BlobInstance {
+    glm::vec4 axisAndCentre; // half axis along the shadow (x, z), centre (x, z)
+    glm::vec4 acrossAndRest; // half axis across (x, z), height, strength
+};
+
 struct UiVertexGpu {
     glm::vec2 position;
     glm::vec2 uv;
@@ -45,8 +54,9 @@ struct UiVertexGpu {
 
 // Attribute slots shared by the scene programs and the mesh VAOs.
 constexpr GLuint kInstanceSlot = 4; // 4..7 model columns, 8 colour
-constexpr float kCasterReach = 250.0f; // how far towards the sun casters outside the view are caught
-constexpr float kGroundY = -1.0f;      // shadows are fitted to the view down to this height
+constexpr float kShadowLift = 0.04f;      // blobs float this far above the ground (roads lie below)
+constexpr float kShadowFadeHeight = 25.0f; // objects lifted this high cast no shadow any more
+constexpr float kBackdropSize = 150.0f;    // items this big (the ground) are drawn after the rest
 
 uint8_t ToByte(float v) {
     if (!(v > 0.0f)) return 0; // NaN too
@@ -118,6 +128,9 @@ bool BuildProgram(Program& p, const char* vs, const char* fs, const std::string&
 
 void SetMat4(GLint loc, const glm::mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
 void SetVec3(GLint loc, const glm::vec3& v) { glUniform3fv(loc, 1, glm::value_ptr(v)); }
+void SetVec4(GLint loc, const glm::vec4& v) { glUniform4fv(loc, 1, glm::value_ptr(v)); }
+
+void PremultipliedOver() { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); }
 
 struct GlMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -155,23 +168,39 @@ struct BlendedEntry {
     size_t index; // item index, or index into the particle draws
 };
 
+// Per-frame camera values every pass uses.
+struct View {
+    glm::mat4 viewProj;
+    glm::mat4 invView;
+    glm::vec3 eye, forward;
+    glm::vec4 depthRow; // dot(depthRow, world) = depth in front of the camera
+    glm::vec3 toSun;
+    float aspect;
+};
+
 }  // namespace
 
 struct GlRenderer::Impl {
     RendererSettings settings;
-    Program standard, unlit, transparent, shadowDepth, sky, particle, ui;
-    GLuint whiteTexture = 0, puffTexture = 0;
-    GLuint shadowFbo = 0, shadowTexture = 0;
-    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
-    int targetWidth = 0, targetHeight = 0;
+    // Scene programs by shader kind, untextured [0] and textured [1]: most of the city is plain
+    // coloured and skips the texture fetch.
+    Program scene[3][2];
+    Program particle[2]; // the built-in puff, a texture
+    Program ui[3];       // plain colour, texture, glyph atlas
+    Program blob, sky;
+    GLuint whiteTexture = 0;
+    GLuint captureFbo = 0, captureColor = 0, captureDepth = 0; // made on the first capture
+    int captureWidth = 0, captureHeight = 0;
     GLuint instanceBuffer = 0;
-    GLuint particleVao = 0, cornerBuffer = 0, particleBuffer = 0;
+    GLuint quadBuffer = 0; // the corners of a unit quad, for particles and blobs
+    GLuint particleVao = 0, particleBuffer = 0;
+    GLuint blobVao = 0, blobBuffer = 0;
+    GLuint skyVao = 0, skyBuffer = 0, skyIndices = 0;
+    GLsizei skyIndexCount = 0;
     GLuint uiVao = 0, uiBuffer = 0;
-    GLuint emptyVao = 0;
     bool initialised = false;
-    bool haveFrame = false;
 
-    std::vector<GlMesh> meshes; // by MeshId
+    std::deque<GlMesh> meshes; // by MeshId; a deque, so pointers into it survive growth
     std::unordered_map<render::TextureId, GlTexture> textures;
     FrameStats stats;
 
@@ -181,16 +210,23 @@ struct GlRenderer::Impl {
         float depth;
         uint32_t item;
     };
-    std::vector<Sorted> opaque, casters;
+    struct UiRun {
+        size_t first, count;
+        render::TextureId texture;
+        bool font;
+    };
+    std::vector<Sorted> opaque;
     std::vector<const GlMesh*> itemMesh;
     std::vector<Instance> instances;
-    std::vector<DrawGroup> opaqueGroups, casterGroups;
+    std::vector<DrawGroup> opaqueGroups;
     std::vector<BlendedEntry> blended;
     std::vector<size_t> transparentInstance; // per item index: its instance slot (transparent items)
     std::vector<ParticleInstance> particleInstances;
     std::vector<ParticleDraw> particleDraws;
     std::vector<std::pair<float, uint32_t>> particleOrder;
+    std::vector<BlobInstance> blobs;
     std::vector<UiVertexGpu> uiVertices;
+    std::vector<UiRun> uiRuns;
 
     // ---- resources --------------------------------------------------------------------------
 
@@ -240,7 +276,7 @@ struct GlRenderer::Impl {
     }
 
     // Points the bound VAO's instance attributes at instance `first` of the instance buffer.
-    void PointInstances(size_t first) {
+    static void PointInstances(size_t first) {
         const GLsizei stride = sizeof(Instance);
         const size_t base = first * sizeof(Instance);
         for (GLuint c = 0; c < 4; ++c)
@@ -285,6 +321,7 @@ struct GlRenderer::Impl {
         t.channels = data.channels;
     }
 
+    // The GL texture for an id, uploaded when new or changed; `fallback` for 0 and unknown ids.
     GLuint Texture(render::TextureId id, GLuint fallback) {
         if (id == 0) return fallback;
         const render::TextureData* data = render::GetTexture(id);
@@ -298,85 +335,117 @@ struct GlRenderer::Impl {
         return t.name;
     }
 
-    GLuint MakeBuiltinTexture(const render::TextureData& data) {
-        GlTexture t;
-        Upload(t, data);
-        return t.name;
-    }
-
-    void EnsureSceneTarget(int width, int height) {
-        if (sceneFbo && width == targetWidth && height == targetHeight) return;
-        if (!sceneFbo) {
-            glGenFramebuffers(1, &sceneFbo);
-            glGenRenderbuffers(1, &sceneColor);
-            glGenRenderbuffers(1, &sceneDepth);
+    bool EnsureCaptureTarget(int width, int height) {
+        if (captureFbo && width == captureWidth && height == captureHeight) return true;
+        if (!captureFbo) {
+            glGenFramebuffers(1, &captureFbo);
+            glGenRenderbuffers(1, &captureColor);
+            glGenRenderbuffers(1, &captureDepth);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, captureColor);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, captureDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            Debug::LogError("renderer: the frame target is incomplete");
-        targetWidth = width;
-        targetHeight = height;
-        haveFrame = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, captureFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, captureColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, captureDepth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        captureWidth = complete ? width : 0;
+        captureHeight = complete ? height : 0;
+        return complete;
     }
 
-    bool Init(const RendererSettings& s, std::string* error) {
-        settings = s;
-        settings.shadowMapSize = std::clamp(settings.shadowMapSize, 0, 8192);
-        const bool shadows = settings.shadowMapSize > 0;
-        const std::string lit = shadows ? "#define LIT\n#define SHADOWS\n" : "#define LIT\n";
-        if (!BuildProgram(standard, shaders::kSceneVertex, shaders::kSceneFragment, lit, "Standard", error) ||
-            !BuildProgram(unlit, shaders::kSceneVertex, shaders::kSceneFragment, "", "Unlit/Texture", error) ||
-            !BuildProgram(transparent, shaders::kSceneVertex, shaders::kSceneFragment, lit + "#define TRANSPARENT\n",
-                          "Transparent/Diffuse", error) ||
-            !BuildProgram(shadowDepth, shaders::kShadowVertex, shaders::kShadowFragment, "", "shadow", error) ||
-            !BuildProgram(sky, shaders::kSkyVertex, shaders::kSkyFragment, "", "sky", error) ||
-            !BuildProgram(particle, shaders::kParticleVertex, shaders::kParticleFragment, "", "particle", error) ||
-            !BuildProgram(ui, shaders::kUiVertex, shaders::kUiFragment, "", "UI", error))
-            return false;
-
-        glGenBuffers(1, &instanceBuffer);
-        glGenVertexArrays(1, &emptyVao);
-
-        // Built-in textures: plain white, and a soft round puff for particles.
-        render::TextureData white{1, 1, 4, {255, 255, 255, 255}};
-        whiteTexture = MakeBuiltinTexture(white);
-        render::TextureData puff{64, 64, 4, {}};
-        puff.mipmaps = true;
-        puff.pixels.resize(64 * 64 * 4);
-        for (int y = 0; y < 64; ++y) {
-            for (int x = 0; x < 64; ++x) {
-                float dx = (static_cast<float>(x) + 0.5f) / 32.0f - 1.0f, dy = (static_cast<float>(y) + 0.5f) / 32.0f - 1.0f;
-                float r = std::sqrt(dx * dx + dy * dy);
-                float a = std::clamp(1.0f - r, 0.0f, 1.0f);
-                a = a * a * (3.0f - 2.0f * a); // smooth falloff, densest in the middle
-                uint8_t* p = &puff.pixels[static_cast<size_t>((y * 64 + x) * 4)];
-                p[0] = p[1] = p[2] = 255;
-                p[3] = ToByte(a);
+    // A dome of directions from just below the horizon to the zenith, its rings packed around the
+    // horizon where the gradient changes. Further down the fog-coloured clear shows: a camera
+    // looking down on the city draws no sky at all.
+    void MakeSkyDome() {
+        const float ringsDeg[] = {-12, -3, 0, 3, 8, 15, 25, 40, 60, 90};
+        constexpr int kSegments = 24;
+        std::vector<glm::vec3> dirs;
+        for (float e : ringsDeg) {
+            const float el = glm::radians(e);
+            for (int s = 0; s <= kSegments; ++s) {
+                const float az = 6.2831853f * static_cast<float>(s) / kSegments;
+                dirs.emplace_back(std::cos(el) * std::cos(az), std::sin(el), std::cos(el) * std::sin(az));
             }
         }
-        puffTexture = MakeBuiltinTexture(puff);
+        std::vector<uint16_t> idx;
+        const int rings = static_cast<int>(std::size(ringsDeg));
+        for (int r = 0; r + 1 < rings; ++r) {
+            for (int s = 0; s < kSegments; ++s) {
+                const uint16_t a = static_cast<uint16_t>(r * (kSegments + 1) + s), b = a + 1,
+                               c = static_cast<uint16_t>(a + kSegments + 1), d = c + 1;
+                idx.insert(idx.end(), {a, b, d, a, d, c});
+            }
+        }
+        glGenVertexArrays(1, &skyVao);
+        glGenBuffers(1, &skyBuffer);
+        glGenBuffers(1, &skyIndices);
+        glBindVertexArray(skyVao);
+        glBindBuffer(GL_ARRAY_BUFFER, skyBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(glm::vec3)), dirs.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIndices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindVertexArray(0);
+        skyIndexCount = static_cast<GLsizei>(idx.size());
+    }
 
-        // Particles: a unit quad, instanced.
-        const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
-        glGenVertexArrays(1, &particleVao);
-        glGenBuffers(1, &cornerBuffer);
-        glGenBuffers(1, &particleBuffer);
-        glBindVertexArray(particleVao);
-        glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    // A VAO of quad corners (slot 0, scaled by `corner`) plus instanced attributes from `buffer`.
+    GLuint MakeQuadVao(GLuint buffer, int instanceAttributes) {
+        GLuint vao = 0;
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        for (GLuint a = 1; a <= 3; ++a) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        for (GLuint a = 1; a <= static_cast<GLuint>(instanceAttributes); ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
         glBindVertexArray(0);
+        return vao;
+    }
+
+    bool Init(const RendererSettings& s, std::string* error) {
+        settings = s;
+        const char* kindDefines[3] = {"#define LIT\n", "", "#define LIT\n#define TRANSPARENT\n"};
+        for (int kind = 0; kind < 3; ++kind) {
+            for (int textured = 0; textured < 2; ++textured) {
+                const std::string d = std::string(kindDefines[kind]) + (textured ? "#define TEXTURED\n" : "");
+                if (!BuildProgram(scene[kind][textured], shaders::kSceneVertex, shaders::kSceneFragment, d,
+                                  render::ShaderName(static_cast<render::ShaderKind>(kind)), error))
+                    return false;
+            }
+        }
+        const char* uiDefines[3] = {"", "#define TEXTURED\n", "#define FONT\n"};
+        for (int i = 0; i < 3; ++i)
+            if (!BuildProgram(ui[i], shaders::kUiVertex, shaders::kUiFragment, uiDefines[i], "UI", error)) return false;
+        if (!BuildProgram(particle[0], shaders::kParticleVertex, shaders::kParticleFragment, "", "particle", error) ||
+            !BuildProgram(particle[1], shaders::kParticleVertex, shaders::kParticleFragment, "#define TEXTURED\n",
+                          "particle", error) ||
+            !BuildProgram(blob, shaders::kBlobVertex, shaders::kBlobFragment, "", "shadow", error) ||
+            !BuildProgram(sky, shaders::kSkyVertex, shaders::kSkyFragment, "", "sky", error))
+            return false;
+
+        glGenBuffers(1, &instanceBuffer);
+        GlTexture white;
+        Upload(white, render::TextureData{1, 1, 4, {255, 255, 255, 255}});
+        whiteTexture = white.name;
+
+        // Particles use a quad of -0.5..0.5, blobs of -1..1: one buffer, scaled in the shaders.
+        const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+        glGenBuffers(1, &quadBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        glGenBuffers(1, &particleBuffer);
+        glGenBuffers(1, &blobBuffer);
+        particleVao = MakeQuadVao(particleBuffer, 3);
+        blobVao = MakeQuadVao(blobBuffer, 2);
+        MakeSkyDome();
 
         glGenVertexArrays(1, &uiVao);
         glGenBuffers(1, &uiBuffer);
@@ -390,76 +459,119 @@ struct GlRenderer::Impl {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, uiStride, reinterpret_cast<void*>(offsetof(UiVertexGpu, color)));
         glBindVertexArray(0);
-
-        if (shadows) {
-            glGenTextures(1, &shadowTexture);
-            glBindTexture(GL_TEXTURE_2D, shadowTexture);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, settings.shadowMapSize, settings.shadowMapSize, 0,
-                         GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-            glGenFramebuffers(1, &shadowFbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-            const GLenum none = GL_NONE;
-            glDrawBuffers(1, &none);
-            glReadBuffer(GL_NONE);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-                Debug::LogWarning("renderer: no shadow map on this GPU, shadows are off");
-                glDeleteFramebuffers(1, &shadowFbo);
-                glDeleteTextures(1, &shadowTexture);
-                shadowFbo = shadowTexture = 0;
-                settings.shadowMapSize = 0;
-            }
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        }
         initialised = true;
         return true;
     }
 
-    // ---- the light -----------------------------------------------------------------------
+    // ---- collecting --------------------------------------------------------------------------
 
-    // Fits the sun's orthographic view around what the camera sees above the ground, out to the
-    // shadow distance. Its size moves in coarse steps and its origin in whole texels, so shadow
-    // edges stay still while the camera glides.
-    glm::mat4 LightMatrix(const render::Camera& camera, const glm::mat4& invView, float aspect, glm::vec3 sunDir,
-                          float& texelWorld) const {
-        const float tanY = std::tan(glm::radians(std::clamp(camera.fovYDegrees, 1.0f, 179.0f)) * 0.5f);
-        const float tanX = tanY * aspect;
-        const float nearPlane = std::max(camera.nearPlane, 1e-4f);
-        const float maxDepth = std::max(std::min(camera.farPlane, settings.shadowDistance), nearPlane * 2.0f);
-        const glm::vec3 eye(invView[3]);
-        const glm::mat3 rot(invView);
-        const glm::vec3 up = std::abs(sunDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        const glm::mat4 lightView = glm::lookAtLH(glm::vec3(0.0f), sunDir, up);
-        glm::vec3 lo(1e30f), hi(-1e30f);
-        for (int i = 0; i < 4; ++i) {
-            glm::vec3 dir = rot * glm::vec3((i & 1) ? tanX : -tanX, (i & 2) ? tanY : -tanY, 1.0f);
-            float far = maxDepth;
-            if (dir.y < -1e-5f) {
-                float hit = (kGroundY - eye.y) / dir.y;
-                if (hit > nearPlane) far = std::min(far, hit);
-            }
-            for (float t : {nearPlane, far}) {
-                glm::vec3 p = glm::vec3(lightView * glm::vec4(eye + dir * t, 1.0f));
-                lo = glm::min(lo, p);
-                hi = glm::max(hi, p);
+    // Draw order of opaque groups: backdrops (the ground) last, so the depth test spares the
+    // pixels the city covers; then by shader, mesh and texture.
+    static uint64_t GroupKey(bool backdrop, render::ShaderKind shader, render::MeshId mesh, render::TextureId texture) {
+        return (static_cast<uint64_t>(backdrop) << 63) | (static_cast<uint64_t>(shader) << 61) |
+               (static_cast<uint64_t>(mesh & 0x3fffffffu) << 31) | static_cast<uint64_t>(texture & 0x7fffffffu);
+    }
+
+    // A soft shadow on the ground under the box, stretched away from the sun; none for flat
+    // things (roads, the ground itself) and fading as the object is lifted.
+    void AddBlob(const Aabb& box, const glm::vec3& sunDir, const render::Frustum& frustum) {
+        const glm::vec3 size = box.max - box.min;
+        const float lift = box.min.y - settings.groundHeight;
+        if (size.y < 0.2f || size.y < 0.1f * std::max(size.x, size.z) || lift > kShadowFadeHeight) return;
+        const float strength = settings.shadowStrength * (1.0f - std::max(lift, 0.0f) / kShadowFadeHeight);
+        glm::vec2 u(sunDir.x, sunDir.z);
+        const float horizontal = glm::length(u);
+        u = horizontal > 1e-4f ? u / horizontal : glm::vec2(1.0f, 0.0f);
+        const glm::vec2 v(-u.y, u.x);
+        const float slope = std::min(horizontal / std::max(-sunDir.y, 0.25f), 3.0f);
+        // Most of the cast length, but never much longer than the object is wide: a blob, not a silhouette.
+        const float stretch = std::min(0.7f * size.y * slope, std::max(size.x, size.z));
+        const glm::vec2 half(size.x * 0.5f, size.z * 0.5f);
+        const float alongRadius = 1.2f * (std::abs(u.x) * half.x + std::abs(u.y) * half.y) + 0.5f * stretch;
+        const float acrossRadius = 1.2f * (std::abs(v.x) * half.x + std::abs(v.y) * half.y);
+        const glm::vec2 centre = glm::vec2(box.min.x + half.x, box.min.z + half.y) + u * (0.5f * stretch);
+        const glm::vec2 a = u * alongRadius, b = v * acrossRadius;
+        const float y = settings.groundHeight + kShadowLift;
+        const glm::vec2 reach = glm::abs(a) + glm::abs(b);
+        if (!frustum.Intersects(Aabb{glm::vec3(centre.x - reach.x, y, centre.y - reach.y),
+                                     glm::vec3(centre.x + reach.x, y, centre.y + reach.y)}))
+            return;
+        blobs.push_back(BlobInstance{glm::vec4(a, centre), glm::vec4(b, y, strength)});
+    }
+
+    void CollectItems(const render::FrameData& frame, const render::Frustum& frustum, const View& view) {
+        opaque.clear();
+        blended.clear();
+        instances.clear();
+        opaqueGroups.clear();
+        blobs.clear();
+        itemMesh.assign(frame.items.size(), nullptr);
+        transparentInstance.assign(frame.items.size(), 0);
+        const glm::vec3 sunDir = -view.toSun;
+        for (uint32_t i = 0; i < frame.items.size(); ++i) {
+            const render::DrawItem& item = frame.items[i];
+            const GlMesh* mesh = Mesh(item.mesh);
+            if (!mesh) continue;
+            const Aabb box = render::TransformAabb(mesh->bounds, item.world);
+            if (!Finite(box.min) || !Finite(box.max)) continue;
+            itemMesh[i] = mesh;
+            if (settings.shadows && item.castShadow) AddBlob(box, sunDir, frustum);
+            if (!frustum.Intersects(box)) continue;
+            ++stats.visibleItems;
+            const glm::vec3 centre = 0.5f * (box.min + box.max);
+            if (item.shader == render::ShaderKind::TransparentDiffuse)
+                blended.push_back(BlendedEntry{glm::dot(centre - view.eye, centre - view.eye), false, i});
+            else
+            {
+                const glm::vec3 size = box.max - box.min;
+                const bool backdrop = std::max(size.x, size.z) > kBackdropSize;
+                opaque.push_back(Sorted{GroupKey(backdrop, item.shader, item.mesh, item.texture),
+                                        glm::dot(centre - view.eye, view.forward), i});
             }
         }
-        const float mapSize = static_cast<float>(settings.shadowMapSize);
-        float size = std::max(hi.x - lo.x, hi.y - lo.y);
-        size = std::max(8.0f, std::ceil(size / 8.0f) * 8.0f);
-        texelWorld = size / mapSize;
-        glm::vec2 centre = 0.5f * (glm::vec2(lo) + glm::vec2(hi));
-        centre = glm::floor(centre / texelWorld) * texelWorld;
-        const float half = size * 0.5f;
-        glm::mat4 proj = glm::orthoLH_NO(centre.x - half, centre.x + half, centre.y - half, centre.y + half,
-                                         lo.z - kCasterReach, hi.z + 1.0f);
-        return proj * lightView;
+        // Opaque: by group, front to back inside each (the depth test then skips hidden pixels).
+        std::sort(opaque.begin(), opaque.end(), [](const Sorted& a, const Sorted& b) {
+            return a.group != b.group ? a.group < b.group : a.depth < b.depth;
+        });
+        for (size_t i = 0; i < opaque.size(); ++i) {
+            const render::DrawItem& item = frame.items[opaque[i].item];
+            if (i == 0 || opaque[i].group != opaque[i - 1].group)
+                opaqueGroups.push_back(DrawGroup{item.shader, itemMesh[opaque[i].item], item.texture, instances.size(), 0});
+            instances.push_back(Instance{item.world, item.color});
+            ++opaqueGroups.back().count;
+        }
+        stats.shadows = static_cast<int>(blobs.size());
+    }
+
+    void CollectParticles(const render::FrameData& frame, const render::Frustum& frustum, const View& view) {
+        particleInstances.clear();
+        particleDraws.clear();
+        for (const render::ParticleBatch& batch : frame.particles) {
+            const size_t first = particleInstances.size();
+            glm::vec3 lo(1e30f), hi(-1e30f), sum(0.0f);
+            particleOrder.clear();
+            for (uint32_t k = 0; k < batch.particles.size(); ++k) {
+                const render::Particle& p = batch.particles[k];
+                if (!Finite(p.position) || !std::isfinite(p.size) || !std::isfinite(p.rotation) || !(p.size > 0.0f))
+                    continue;
+                const float r = p.size * 0.5f;
+                lo = glm::min(lo, p.position - r);
+                hi = glm::max(hi, p.position + r);
+                sum += p.position;
+                particleOrder.emplace_back(glm::dot(p.position - view.eye, view.forward), k);
+            }
+            if (particleOrder.empty() || !frustum.Intersects(Aabb{lo, hi})) continue;
+            if (batch.blend == render::BlendMode::Alpha) // back to front; additive light needs no order
+                std::sort(particleOrder.begin(), particleOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (const auto& [depth, index] : particleOrder) {
+                const render::Particle& p = batch.particles[index];
+                particleInstances.push_back(ParticleInstance{glm::vec4(p.position, p.size), p.color, p.rotation});
+            }
+            const glm::vec3 centre = sum / static_cast<float>(particleOrder.size());
+            blended.push_back(BlendedEntry{glm::dot(centre - view.eye, centre - view.eye), true, particleDraws.size()});
+            particleDraws.push_back(ParticleDraw{first, static_cast<GLsizei>(particleOrder.size()), batch.blend, batch.texture});
+        }
+        stats.particles = static_cast<int>(particleInstances.size());
     }
 
     // ---- drawing ---------------------------------------------------------------------------
@@ -472,87 +584,85 @@ struct GlRenderer::Impl {
         ++stats.drawCalls;
     }
 
-    void SetSceneUniforms(Program& p, const glm::mat4& viewProj, const glm::mat4& shadowMatrix, const glm::vec3& eye,
-                          const render::Environment& env, float texelWorld) {
+    void SetSceneUniforms(Program& p, const View& view, const render::Environment& env) {
         glUseProgram(p.id);
-        SetMat4(p["uViewProj"], viewProj);
-        SetMat4(p["uShadowMatrix"], shadowMatrix);
-        glm::vec3 toSun = -env.sunDirection;
-        toSun = glm::length(toSun) > 1e-6f ? glm::normalize(toSun) : glm::vec3(0, 1, 0);
-        SetVec3(p["uToSun"], toSun);
+        SetMat4(p["uViewProj"], view.viewProj);
+        SetVec4(p["uViewDepth"], view.depthRow);
+        glUniform2f(p["uFogRange"], env.fogStart, 1.0f / std::max(env.fogEnd - env.fogStart, 1e-3f));
+        SetVec3(p["uFogColor"], env.fogColor);
+        SetVec3(p["uToSun"], view.toSun);
         SetVec3(p["uSunColor"], env.sunColor);
         SetVec3(p["uAmbient"], env.ambient);
         SetVec3(p["uSkyLight"], glm::vec3(1.0f, 1.0f, 1.04f));
         SetVec3(p["uGroundLight"], glm::vec3(0.78f, 0.72f, 0.62f));
-        glUniform1f(p["uNormalOffset"], texelWorld * 1.5f);
         glUniform1i(p["uTexture"], 0);
-        glUniform1i(p["uShadowMap"], 1);
-        SetVec3(p["uCameraPos"], eye);
+    }
+
+    Program& SceneProgram(render::ShaderKind kind, bool textured) {
+        const int k = static_cast<int>(kind);
+        return scene[k >= 0 && k < 3 ? k : 0][textured ? 1 : 0];
+    }
+
+    void DrawBlobs(const View& view) {
+        if (blobs.empty()) return;
+        glBindBuffer(GL_ARRAY_BUFFER, blobBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobs.size() * sizeof(BlobInstance)), blobs.data(), GL_STREAM_DRAW);
+        glUseProgram(blob.id);
+        SetMat4(blob["uViewProj"], view.viewProj);
+        glBindVertexArray(blobVao);
+        glBindBuffer(GL_ARRAY_BUFFER, blobBuffer);
+        const GLsizei stride = sizeof(BlobInstance);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BlobInstance, axisAndCentre)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BlobInstance, acrossAndRest)));
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE); // darken, keep alpha
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -2.0f);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(blobs.size()));
+        ++stats.drawCalls;
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_BLEND);
+    }
+
+    void DrawSky(const View& view, const render::Environment& env) {
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(sky.id);
+        SetMat4(sky["uViewProj"], view.viewProj);
+        SetVec3(sky["uSkyTop"], env.skyTop);
+        SetVec3(sky["uSkyHorizon"], env.skyHorizon);
+        SetVec3(sky["uFogColor"], env.fogColor);
+        SetVec3(sky["uToSun"], view.toSun);
+        SetVec3(sky["uSunColor"], env.sunColor);
+        glBindVertexArray(skyVao);
+        glDrawElements(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
+        ++stats.drawCalls;
+        glDepthFunc(GL_LESS);
+    }
+
+    void DrawParticles(const ParticleDraw& d, const View& view, const render::Environment& env) {
+        Program& p = particle[d.texture != 0 ? 1 : 0];
+        glUseProgram(p.id);
+        SetMat4(p["uViewProj"], view.viewProj);
+        SetVec3(p["uCamRight"], glm::normalize(glm::vec3(view.invView[0])));
+        SetVec3(p["uCamUp"], glm::normalize(glm::vec3(view.invView[1])));
+        SetVec4(p["uViewDepth"], view.depthRow);
         SetVec3(p["uFogColor"], env.fogColor);
         glUniform2f(p["uFogRange"], env.fogStart, 1.0f / std::max(env.fogEnd - env.fogStart, 1e-3f));
-        const float texel = settings.shadowMapSize > 0 ? 1.0f / static_cast<float>(settings.shadowMapSize) : 0.0f;
-        glUniform2f(p["uShadowTexel"], texel, texel);
-    }
-
-    Program& SceneProgram(render::ShaderKind kind) {
-        switch (kind) {
-        case render::ShaderKind::UnlitTexture: return unlit;
-        case render::ShaderKind::TransparentDiffuse: return transparent;
-        case render::ShaderKind::Standard: break;
+        glUniform1i(p["uTexture"], 0);
+        const bool additive = d.blend == render::BlendMode::Additive;
+        glUniform1f(p["uAdditive"], additive ? 1.0f : 0.0f);
+        if (additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            PremultipliedOver();
+        if (d.texture != 0) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, Texture(d.texture, whiteTexture));
         }
-        return standard;
-    }
-
-    static uint64_t GroupKey(render::ShaderKind shader, render::MeshId mesh, render::TextureId texture) {
-        return (static_cast<uint64_t>(shader) << 62) | (static_cast<uint64_t>(mesh & 0x7fffffffu) << 31) |
-               static_cast<uint64_t>(texture & 0x7fffffffu);
-    }
-
-    // Sorts `list` by group then depth and appends its instances and draw groups.
-    void BuildGroups(std::vector<Sorted>& list, const render::FrameData& frame, std::vector<DrawGroup>& groups) {
-        std::sort(list.begin(), list.end(), [](const Sorted& a, const Sorted& b) {
-            return a.group != b.group ? a.group < b.group : a.depth < b.depth;
-        });
-        for (size_t i = 0; i < list.size(); ++i) {
-            const render::DrawItem& item = frame.items[list[i].item];
-            if (i == 0 || list[i].group != list[i - 1].group)
-                groups.push_back(DrawGroup{item.shader, itemMesh[list[i].item], item.texture, instances.size(), 0});
-            instances.push_back(Instance{item.world, item.color});
-            ++groups.back().count;
-        }
-    }
-
-    void CollectParticles(const render::FrameData& frame, const render::Frustum& frustum, const glm::vec3& eye,
-                          const glm::vec3& forward) {
-        for (const render::ParticleBatch& batch : frame.particles) {
-            const size_t first = particleInstances.size();
-            glm::vec3 lo(1e30f), hi(-1e30f), sum(0.0f);
-            particleOrder.clear();
-            for (const render::Particle& p : batch.particles) {
-                if (!Finite(p.position) || !std::isfinite(p.size) || !std::isfinite(p.rotation) || !(p.size > 0.0f))
-                    continue;
-                const float r = p.size * 0.5f;
-                lo = glm::min(lo, p.position - r);
-                hi = glm::max(hi, p.position + r);
-                sum += p.position;
-                particleOrder.emplace_back(glm::dot(p.position - eye, forward),
-                                           static_cast<uint32_t>(&p - batch.particles.data()));
-            }
-            if (particleOrder.empty() || !frustum.Intersects(Aabb{lo, hi})) continue;
-            if (batch.blend == render::BlendMode::Alpha)
-                std::sort(particleOrder.begin(), particleOrder.end(),
-                          [](const auto& a, const auto& b) { return a.first > b.first; });
-            for (const auto& [depth, index] : particleOrder) {
-                const render::Particle& p = batch.particles[index];
-                particleInstances.push_back(ParticleInstance{glm::vec4(p.position, p.size), p.color, p.rotation});
-            }
-            const glm::vec3 centre = sum / static_cast<float>(particleOrder.size());
-            blended.push_back(BlendedEntry{glm::dot(centre - eye, centre - eye), true, particleDraws.size()});
-            particleDraws.push_back(ParticleDraw{first, static_cast<GLsizei>(particleOrder.size()), batch.blend, batch.texture});
-        }
-    }
-
-    void DrawParticles(const ParticleDraw& d) {
         glBindVertexArray(particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
         const GLsizei stride = sizeof(ParticleInstance);
@@ -560,123 +670,13 @@ struct GlRenderer::Impl {
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, posSize)));
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, color)));
         glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, rotation)));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, Texture(d.texture, puffTexture));
-        const bool additive = d.blend == render::BlendMode::Additive;
-        glUniform1f(particle["uAdditive"], additive ? 1.0f : 0.0f);
-        if (additive)
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        else
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, d.count);
         ++stats.drawCalls;
     }
 
-    void DrawUi(const render::FrameData& frame, int width, int height) {
-        uiVertices.clear();
-        struct Run {
-            size_t first, count;
-            render::TextureId texture;
-            bool font;
-        };
-        std::vector<Run> runs;
-        for (const render::UIBatch& batch : frame.ui) {
-            const size_t usable = batch.vertices.size() - batch.vertices.size() % 3;
-            if (usable == 0) continue;
-            if (runs.empty() || runs.back().texture != batch.texture || runs.back().font != batch.isFontAtlas)
-                runs.push_back(Run{uiVertices.size(), 0, batch.texture, batch.isFontAtlas});
-            for (size_t i = 0; i < usable; ++i) {
-                const render::UIVertex& v = batch.vertices[i];
-                uiVertices.push_back(UiVertexGpu{v.position, v.uv,
-                                                 {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)}});
-            }
-            runs.back().count += usable;
-        }
-        if (runs.empty()) return;
-        glViewport(0, 0, width, height);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(ui.id);
-        const glm::vec2 canvas(frame.canvasSize.x > 0.0f ? frame.canvasSize.x : 1920.0f,
-                               frame.canvasSize.y > 0.0f ? frame.canvasSize.y : 1080.0f);
-        glUniform2f(ui["uCanvas"], canvas.x, canvas.y);
-        glUniform1i(ui["uTexture"], 0);
-        glBindVertexArray(uiVao);
-        glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertexGpu)), uiVertices.data(),
-                     GL_STREAM_DRAW);
-        glActiveTexture(GL_TEXTURE0);
-        for (const Run& r : runs) {
-            glBindTexture(GL_TEXTURE_2D, Texture(r.texture, whiteTexture));
-            glUniform1f(ui["uFontAtlas"], r.font ? 1.0f : 0.0f);
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
-            ++stats.drawCalls;
-        }
-    }
-
-    void Render(const render::FrameData& frame, int width, int height) {
-        stats = FrameStats{};
-        if (!initialised || width <= 0 || height <= 0) return;
-        EnsureSceneTarget(width, height);
-
-        const render::Environment& env = frame.environment;
-        const float aspect = static_cast<float>(width) / static_cast<float>(height);
-        glm::mat4 view = frame.camera.view;
-        glm::mat4 invView = glm::inverse(view);
-        if (!Finite(glm::vec3(invView[3])) || !Finite(glm::vec3(invView[0])) || !Finite(glm::vec3(invView[1])) ||
-            !Finite(glm::vec3(invView[2]))) {
-            view = invView = glm::mat4(1.0f);
-        }
-        const glm::mat4 proj = render::ProjectionMatrix(frame.camera, aspect);
-        const glm::mat4 viewProj = proj * view;
-        const render::Frustum frustum = render::Frustum::FromMatrix(viewProj);
-        const glm::vec3 eye(invView[3]);
-        const glm::vec3 forward = glm::normalize(glm::vec3(invView[2]));
-
-        const bool shadows = settings.shadowMapSize > 0 && shadowFbo;
-        glm::vec3 sunDir = glm::length(env.sunDirection) > 1e-6f ? glm::normalize(env.sunDirection) : glm::vec3(0, -1, 0);
-        if (!Finite(sunDir)) sunDir = glm::vec3(0, -1, 0);
-        float texelWorld = 0.0f;
-        glm::mat4 lightViewProj(1.0f);
-        if (shadows) lightViewProj = LightMatrix(frame.camera, invView, aspect, sunDir, texelWorld);
-        const render::Frustum lightFrustum = render::Frustum::FromMatrix(lightViewProj);
-        const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f);
-        const glm::mat4 shadowMatrix = bias * lightViewProj;
-
-        // Sort the items into opaque, shadow-casting and blended lists.
-        opaque.clear();
-        casters.clear();
-        blended.clear();
-        instances.clear();
-        opaqueGroups.clear();
-        casterGroups.clear();
-        particleInstances.clear();
-        particleDraws.clear();
-        itemMesh.assign(frame.items.size(), nullptr);
-        transparentInstance.assign(frame.items.size(), 0);
-        for (uint32_t i = 0; i < frame.items.size(); ++i) {
-            const render::DrawItem& item = frame.items[i];
-            const GlMesh* mesh = Mesh(item.mesh);
-            if (!mesh) continue;
-            const Aabb box = render::TransformAabb(mesh->bounds, item.world);
-            if (!Finite(box.min) || !Finite(box.max)) continue;
-            itemMesh[i] = mesh;
-            const glm::vec3 centre = 0.5f * (box.min + box.max);
-            if (shadows && item.castShadow && lightFrustum.Intersects(box))
-                casters.push_back(Sorted{GroupKey(render::ShaderKind::Standard, item.mesh, 0), 0.0f, i});
-            if (!frustum.Intersects(box)) continue;
-            ++stats.visibleItems;
-            if (item.shader == render::ShaderKind::TransparentDiffuse)
-                blended.push_back(BlendedEntry{glm::dot(centre - eye, centre - eye), false, i});
-            else
-                opaque.push_back(Sorted{GroupKey(item.shader, item.mesh, item.texture), glm::dot(centre - eye, forward), i});
-        }
-        BuildGroups(opaque, frame, opaqueGroups);
-        BuildGroups(casters, frame, casterGroups);
-        stats.shadowCasters = static_cast<int>(casters.size());
-        CollectParticles(frame, frustum, eye, forward);
+    // Sorts the blended things back to front and gives the transparent items their instances,
+    // after the opaque ones.
+    void OrderBlended(const render::FrameData& frame) {
         std::sort(blended.begin(), blended.end(), [](const BlendedEntry& a, const BlendedEntry& b) { return a.distance > b.distance; });
         for (const BlendedEntry& e : blended) {
             if (e.particles) continue;
@@ -684,8 +684,117 @@ struct GlRenderer::Impl {
             transparentInstance[e.index] = instances.size();
             instances.push_back(Instance{item.world, item.color});
         }
-        stats.particles = static_cast<int>(particleInstances.size());
+    }
 
+    // Transparent items and particle batches, back to front.
+    void DrawBlended(const render::FrameData& frame, const View& view) {
+        if (blended.empty()) return;
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        for (size_t i = 0; i < blended.size(); ++i) {
+            const BlendedEntry& e = blended[i];
+            if (e.particles) {
+                glDisable(GL_CULL_FACE);
+                DrawParticles(particleDraws[e.index], view, frame.environment);
+                continue;
+            }
+            // Consecutive transparent items of one mesh and texture go in one draw.
+            const render::DrawItem& item = frame.items[e.index];
+            size_t end = i + 1;
+            while (end < blended.size() && !blended[end].particles && itemMesh[blended[end].index] == itemMesh[e.index] &&
+                   frame.items[blended[end].index].texture == item.texture)
+                ++end;
+            glEnable(GL_CULL_FACE);
+            PremultipliedOver();
+            glUseProgram(SceneProgram(render::ShaderKind::TransparentDiffuse, item.texture != 0).id);
+            if (item.texture != 0) {
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, Texture(item.texture, whiteTexture));
+            }
+            DrawGroupInstanced(DrawGroup{item.shader, itemMesh[e.index], item.texture, transparentInstance[e.index],
+                                         static_cast<GLsizei>(end - i)});
+            i = end - 1;
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    // The UI in list order; consecutive batches of one texture and kind are one draw.
+    void DrawUi(const render::FrameData& frame, int width, int height) {
+        uiVertices.clear();
+        uiRuns.clear();
+        for (const render::UIBatch& batch : frame.ui) {
+            const size_t usable = batch.vertices.size() - batch.vertices.size() % 3;
+            if (usable == 0) continue;
+            if (uiRuns.empty() || uiRuns.back().texture != batch.texture || uiRuns.back().font != batch.isFontAtlas)
+                uiRuns.push_back(UiRun{uiVertices.size(), 0, batch.texture, batch.isFontAtlas});
+            for (size_t i = 0; i < usable; ++i) {
+                const render::UIVertex& v = batch.vertices[i];
+                uiVertices.push_back(UiVertexGpu{v.position, v.uv,
+                                                 {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)}});
+            }
+            uiRuns.back().count += usable;
+        }
+        if (uiRuns.empty()) return;
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        PremultipliedOver();
+        const glm::vec2 canvas(frame.canvasSize.x > 0.0f ? frame.canvasSize.x : 1920.0f,
+                               frame.canvasSize.y > 0.0f ? frame.canvasSize.y : 1080.0f);
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertexGpu)), uiVertices.data(),
+                     GL_STREAM_DRAW);
+        glActiveTexture(GL_TEXTURE0);
+        GLuint current = 0;
+        for (const UiRun& r : uiRuns) {
+            // A missing texture draws as plain colour; a glyph run without its atlas draws nothing.
+            const GLuint texture = Texture(r.texture, 0);
+            if (r.font && texture == 0) continue;
+            Program& p = ui[r.font ? 2 : (texture != 0 ? 1 : 0)];
+            if (p.id != current) {
+                glUseProgram(current = p.id);
+                glUniform2f(p["uCanvas"], canvas.x, canvas.y);
+                glUniform1i(p["uTexture"], 0);
+            }
+            if (texture != 0) glBindTexture(GL_TEXTURE_2D, texture);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
+            ++stats.drawCalls;
+        }
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+    }
+
+    void Render(const render::FrameData& frame, int width, int height, GLuint target) {
+        stats = FrameStats{};
+        if (!initialised || width <= 0 || height <= 0) return;
+        const render::Environment& env = frame.environment;
+
+        View view;
+        view.aspect = static_cast<float>(width) / static_cast<float>(height);
+        glm::mat4 worldToView = frame.camera.view;
+        view.invView = glm::inverse(worldToView);
+        bool finite = true;
+        for (int c = 0; c < 4; ++c) finite = finite && Finite(glm::vec3(view.invView[c])) && Finite(glm::vec3(worldToView[c]));
+        if (!finite) worldToView = view.invView = glm::mat4(1.0f);
+        view.viewProj = render::ProjectionMatrix(frame.camera, view.aspect) * worldToView;
+        view.eye = glm::vec3(view.invView[3]);
+        view.forward = glm::vec3(view.invView[2]);
+        view.forward = glm::length(view.forward) > 1e-6f ? glm::normalize(view.forward) : glm::vec3(0, 0, 1);
+        view.depthRow = glm::vec4(worldToView[0][2], worldToView[1][2], worldToView[2][2], worldToView[3][2]);
+        const float sunLength = glm::length(env.sunDirection);
+        view.toSun = std::isfinite(sunLength) && sunLength > 1e-6f ? -env.sunDirection / sunLength : glm::vec3(0, 1, 0);
+        const render::Frustum frustum = render::Frustum::FromMatrix(view.viewProj);
+
+        static bool prof = getenv("XPROFILE") != nullptr;
+        static double acc[8] = {}; static int frames = 0;
+        auto T = [&](int k) { static auto last = std::chrono::steady_clock::now(); if (!prof) return; glFinish(); auto now = std::chrono::steady_clock::now(); acc[k] += std::chrono::duration<double, std::milli>(now - last).count(); last = now; };
+        T(5);
+        CollectItems(frame, frustum, view);
+        CollectParticles(frame, frustum, view);
+        OrderBlended(frame);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                      instances.empty() ? nullptr : instances.data(), GL_STREAM_DRAW);
@@ -695,140 +804,54 @@ struct GlRenderer::Impl {
                          particleInstances.data(), GL_STREAM_DRAW);
         }
 
-        // 1. The sun's depth.
-        if (shadows) {
-            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-            glViewport(0, 0, settings.shadowMapSize, settings.shadowMapSize);
-            glDepthMask(GL_TRUE);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LESS);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(1.5f, 2.0f);
-            glUseProgram(shadowDepth.id);
-            SetMat4(shadowDepth["uViewProj"], lightViewProj);
-            for (const DrawGroup& g : casterGroups) DrawGroupInstanced(g);
-            glDisable(GL_POLYGON_OFFSET_FILL);
-        }
-
-        // 2. Opaque items, front to back within each group.
-        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        // 1. Opaque items, over the fog colour (what lies below the sky dome).
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, width, height);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
         glClearColor(env.fogColor.r, env.fogColor.g, env.fogColor.b, 1.0f);
+        T(6);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        T(7);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
         glDisable(GL_BLEND);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        SetSceneUniforms(unlit, viewProj, shadowMatrix, eye, env, texelWorld);
-        SetSceneUniforms(transparent, viewProj, shadowMatrix, eye, env, texelWorld);
-        SetSceneUniforms(standard, viewProj, shadowMatrix, eye, env, texelWorld);
-        render::ShaderKind current = render::ShaderKind::Standard;
+        for (auto& variants : scene)
+            for (Program& p : variants) SetSceneUniforms(p, view, env);
+        GLuint current = 0;
         glActiveTexture(GL_TEXTURE0);
         for (const DrawGroup& g : opaqueGroups) {
-            if (g.shader != current) {
-                current = g.shader;
-                glUseProgram(SceneProgram(current).id);
-            }
-            glBindTexture(GL_TEXTURE_2D, Texture(g.texture, whiteTexture));
+            const GLuint program = SceneProgram(g.shader, g.texture != 0).id;
+            if (program != current) glUseProgram(current = program);
+            if (g.texture != 0) glBindTexture(GL_TEXTURE_2D, Texture(g.texture, whiteTexture));
             DrawGroupInstanced(g);
         }
-
-        // 3. The sky wherever nothing was drawn.
-        {
-            glDepthFunc(GL_LEQUAL);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            glUseProgram(sky.id);
-            const float tanY = std::tan(glm::radians(std::clamp(frame.camera.fovYDegrees, 1.0f, 179.0f)) * 0.5f);
-            const glm::mat3 rot(invView);
-            const glm::vec2 ndc[3] = {{-1, -1}, {3, -1}, {-1, 3}};
-            glm::vec3 corner[3];
-            for (int i = 0; i < 3; ++i) corner[i] = rot * glm::vec3(ndc[i].x * tanY * aspect, ndc[i].y * tanY, 1.0f);
-            glUniform3fv(sky["uCorner"], 3, glm::value_ptr(corner[0]));
-            SetVec3(sky["uSkyTop"], env.skyTop);
-            SetVec3(sky["uSkyHorizon"], env.skyHorizon);
-            SetVec3(sky["uFogColor"], env.fogColor);
-            SetVec3(sky["uToSun"], -sunDir);
-            SetVec3(sky["uSunColor"], env.sunColor);
-            glBindVertexArray(emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats.drawCalls;
-        }
-
-        // 4. Transparent items and particles, back to front.
-        glDepthFunc(GL_LESS);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        enum class Blended { None, Items, Particles } state = Blended::None;
-        for (size_t i = 0; i < blended.size(); ++i) {
-            const BlendedEntry& e = blended[i];
-            if (e.particles) {
-                if (state != Blended::Particles) {
-                    state = Blended::Particles;
-                    glDisable(GL_CULL_FACE);
-                    glUseProgram(particle.id);
-                    SetMat4(particle["uViewProj"], viewProj);
-                    SetVec3(particle["uCamRight"], glm::normalize(glm::vec3(invView[0])));
-                    SetVec3(particle["uCamUp"], glm::normalize(glm::vec3(invView[1])));
-                    SetVec3(particle["uCameraPos"], eye);
-                    SetVec3(particle["uFogColor"], env.fogColor);
-                    glUniform2f(particle["uFogRange"], env.fogStart, 1.0f / std::max(env.fogEnd - env.fogStart, 1e-3f));
-                    glUniform1i(particle["uTexture"], 0);
-                }
-                DrawParticles(particleDraws[e.index]);
-                continue;
-            }
-            // Consecutive transparent items of one mesh and texture go in one draw.
-            const render::DrawItem& item = frame.items[e.index];
-            size_t end = i + 1;
-            while (end < blended.size() && !blended[end].particles && itemMesh[blended[end].index] == itemMesh[e.index] &&
-                   frame.items[blended[end].index].texture == item.texture)
-                ++end;
-            if (state != Blended::Items) {
-                state = Blended::Items;
-                glEnable(GL_CULL_FACE);
-                glUseProgram(transparent.id);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            }
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, Texture(item.texture, whiteTexture));
-            DrawGroupInstanced(DrawGroup{item.shader, itemMesh[e.index], item.texture, transparentInstance[e.index],
-                                         static_cast<GLsizei>(end - i)});
-            i = end - 1;
-        }
-        glDepthMask(GL_TRUE);
-
-        // 5. The UI, in list order.
-        DrawUi(frame, width, height);
-
-        // To the window.
+        T(0);
+        DrawBlobs(view); T(1);
+        DrawSky(view, env); T(2);
+        DrawBlended(frame, view); T(3);
+        DrawUi(frame, width, height); T(4);
+        if (prof && ++frames % 100 == 0) { fprintf(stderr, "swap %.2f collect %.2f clear %.2f opaque %.2f blobs %.2f sky %.2f blended %.2f ui %.2f\n", acc[5]/100, acc[6]/100, acc[7]/100, acc[0]/100, acc[1]/100, acc[2]/100, acc[3]/100, acc[4]/100); for (double& a : acc) a = 0; }
         glBindVertexArray(0);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        haveFrame = true;
     }
 
-    bool ReadLastFrame(render::TextureData& out) {
-        if (!haveFrame || !sceneFbo) return false;
+    bool Capture(const render::FrameData& frame, int width, int height, render::TextureData& out) {
+        if (!initialised || width <= 0 || height <= 0 || !EnsureCaptureTarget(width, height)) return false;
+        const FrameStats shown = stats; // the stats keep describing what the window shows
+        Render(frame, width, height, captureFbo);
+        stats = shown;
         render::TextureData t;
-        t.width = targetWidth;
-        t.height = targetHeight;
+        t.width = width;
+        t.height = height;
         t.channels = 4;
         t.pixels.resize(static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, captureFbo);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         // GL rows run bottom to top.
         const size_t row = static_cast<size_t>(t.width) * 4;
         std::vector<uint8_t> swap(row);
@@ -854,33 +877,35 @@ struct GlRenderer::Impl {
         for (auto& [id, t] : textures)
             if (t.name) glDeleteTextures(1, &t.name);
         textures.clear();
-        for (Program* p : {&standard, &unlit, &transparent, &shadowDepth, &sky, &particle, &ui}) {
+        std::vector<Program*> programs = {&particle[0], &particle[1], &ui[0], &ui[1], &ui[2], &blob, &sky};
+        for (auto& variants : scene)
+            for (Program& p : variants) programs.push_back(&p);
+        for (Program* p : programs) {
             if (p->id) glDeleteProgram(p->id);
-            p->id = 0;
-            p->uniforms.clear();
+            *p = Program{};
         }
-        GLuint texturesToFree[] = {whiteTexture, puffTexture, shadowTexture};
-        glDeleteTextures(3, texturesToFree);
-        GLuint buffers[] = {instanceBuffer, cornerBuffer, particleBuffer, uiBuffer};
-        glDeleteBuffers(4, buffers);
-        GLuint vaos[] = {particleVao, uiVao, emptyVao};
-        glDeleteVertexArrays(3, vaos);
-        GLuint fbos[] = {shadowFbo, sceneFbo};
-        glDeleteFramebuffers(2, fbos);
-        GLuint rbos[] = {sceneColor, sceneDepth};
+        glDeleteTextures(1, &whiteTexture);
+        GLuint buffers[] = {instanceBuffer, quadBuffer, particleBuffer, blobBuffer, skyBuffer, skyIndices, uiBuffer};
+        glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
+        GLuint vaos[] = {particleVao, blobVao, skyVao, uiVao};
+        glDeleteVertexArrays(static_cast<GLsizei>(std::size(vaos)), vaos);
+        glDeleteFramebuffers(1, &captureFbo);
+        GLuint rbos[] = {captureColor, captureDepth};
         glDeleteRenderbuffers(2, rbos);
-        whiteTexture = puffTexture = shadowTexture = 0;
-        instanceBuffer = cornerBuffer = particleBuffer = uiBuffer = 0;
-        particleVao = uiVao = emptyVao = shadowFbo = sceneFbo = sceneColor = sceneDepth = 0;
-        initialised = haveFrame = false;
+        whiteTexture = instanceBuffer = quadBuffer = particleBuffer = blobBuffer = skyBuffer = skyIndices = uiBuffer = 0;
+        particleVao = blobVao = skyVao = uiVao = captureFbo = captureColor = captureDepth = 0;
+        captureWidth = captureHeight = 0;
+        initialised = false;
     }
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 bool GlRenderer::Init(const RendererSettings& settings, std::string* error) { return impl_->Init(settings, error); }
-void GlRenderer::Render(const render::FrameData& frame, int width, int height) { impl_->Render(frame, width, height); }
-bool GlRenderer::ReadLastFrame(render::TextureData& out) { return impl_->ReadLastFrame(out); }
+void GlRenderer::Render(const render::FrameData& frame, int width, int height) { impl_->Render(frame, width, height, 0); }
+bool GlRenderer::Capture(const render::FrameData& frame, int width, int height, render::TextureData& out) {
+    return impl_->Capture(frame, width, height, out);
+}
 int GlRenderer::LastDrawCalls() const { return impl_->stats.drawCalls; }
 const FrameStats& GlRenderer::LastStats() const { return impl_->stats; }
 void GlRenderer::Shutdown() { impl_->Shutdown(); }

@@ -1,6 +1,11 @@
 #pragma once
 // GLSL ES 3.00 sources of the renderer's programs. The scene programs share one vertex and one
-// fragment source; defines pick the variant (LIT, TRANSPARENT, SHADOWS).
+// fragment source; defines pick the variant (LIT, TRANSPARENT, TEXTURED).
+//
+// Pixels are the cost on a phone and on a software renderer, so the work is done per vertex
+// wherever that gives the same picture: the city is flat-shaded low-poly, so sun, sky and ground
+// light are exact per vertex; fog grows linearly with view depth, so its factor interpolates
+// exactly and only the clamp is left to the pixel.
 
 namespace glr::shaders {
 
@@ -16,156 +21,133 @@ layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iColor;
 
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
+uniform vec4 uViewDepth;  // dot(uViewDepth, world) = distance in front of the camera
+uniform vec2 uFogRange;   // start, 1 / (end - start)
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uSkyLight;
 uniform vec3 uGroundLight;
-uniform float uNormalOffset;
 
-out vec4 vColor;
+out vec4 vColor;   // lit colour and alpha
+out float vFog;    // unclamped fog factor
+#ifdef TEXTURED
 out vec2 vUV;
-out vec3 vWorld;
-#ifdef LIT
-out vec3 vAmbient;
-out vec3 vSun;
-#ifdef SHADOWS
-out vec3 vShadowCoord;
-#endif
 #endif
 
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
-    vColor = aColor * iColor;
-    vUV = aUV;
-    vWorld = world.xyz;
+    vec4 albedo = aColor * iColor;
 #ifdef LIT
     // For rotation x scale matrices the inverse transpose is M * S^-2.
     vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
     vec3 n = normalize(mat3(model) * (aNormal / max(s2, vec3(1e-8))));
     float ndl = dot(n, uToSun);
-    vSun = uSunColor * max(ndl, 0.0);
-    // Hemisphere light: sky from above, warm bounce from the ground, plus a little wrap on the
-    // shaded side so low-poly faces never go flat black.
-    vAmbient = uAmbient * mix(uGroundLight, uSkyLight, 0.5 + 0.5 * n.y) + uSunColor * (0.12 * max(-ndl, 0.0));
-#ifdef SHADOWS
-    vShadowCoord = (uShadowMatrix * vec4(world.xyz + n * uNormalOffset, 1.0)).xyz;
+    // Sun, plus hemisphere light (sky from above, warm bounce from the ground), plus a little
+    // wrap on the shaded side so low-poly faces never go flat.
+    vec3 light = uSunColor * (0.7 * max(ndl, 0.0) + 0.1 * max(-ndl, 0.0))
+               + uAmbient * mix(uGroundLight, uSkyLight, 0.5 + 0.5 * n.y);
+    // A soft shoulder instead of clipping: sunlit tops of bright toys stay coloured.
+    vec3 c = albedo.rgb * light;
+    vec3 over = max(c - 0.75, 0.0);
+    c = min(c, 0.75) + 0.25 * (over / (over + 0.25));
+    vColor = vec4(c, albedo.a);
+#else
+    vColor = albedo;
 #endif
+    vFog = (dot(uViewDepth, world) - uFogRange.x) * uFogRange.y;
+#ifdef TEXTURED
+    vUV = aUV;
 #endif
     gl_Position = uViewProj * world;
 }
 )";
 
 inline constexpr const char* kSceneFragment = R"(
-precision highp float;
-precision highp sampler2DShadow;
-
-uniform sampler2D uTexture;
-uniform sampler2DShadow uShadowMap;
-uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;   // start, 1 / (end - start)
-uniform vec2 uShadowTexel;
-
-in vec4 vColor;
-in vec2 vUV;
-in vec3 vWorld;
-#ifdef LIT
-in vec3 vAmbient;
-in vec3 vSun;
-#ifdef SHADOWS
-in vec3 vShadowCoord;
-#endif
-#endif
-
-out vec4 fragColor;
-
-#if defined(LIT) && defined(SHADOWS)
-float Shadow() {
-    vec3 c = vShadowCoord;
-    vec2 edge = abs(c.xy - 0.5) * 2.0;
-    float outside = max(edge.x, edge.y);
-    if (outside >= 1.0 || c.z >= 1.0) return 1.0;
-    vec2 o = uShadowTexel * 0.75;
-    float s = texture(uShadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z))
-            + texture(uShadowMap, vec3(c.xy + vec2( o.x, -o.y), c.z))
-            + texture(uShadowMap, vec3(c.xy + vec2(-o.x,  o.y), c.z))
-            + texture(uShadowMap, vec3(c.xy + vec2( o.x,  o.y), c.z));
-    // Fade out towards the edge of the shadowed area instead of ending in a line.
-    return mix(s * 0.25, 1.0, smoothstep(0.85, 1.0, outside));
-}
-#endif
-
-void main() {
-    vec4 albedo = texture(uTexture, vUV) * vColor;
-#ifdef LIT
-#ifdef SHADOWS
-    vec3 light = vAmbient + vSun * Shadow();
-#else
-    vec3 light = vAmbient + vSun;
-#endif
-    vec3 color = albedo.rgb * light;
-#else
-    vec3 color = albedo.rgb;
-#endif
-    float fog = clamp((length(vWorld - uCameraPos) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
-    color = mix(color, uFogColor, fog);
-#ifdef TRANSPARENT
-    fragColor = vec4(color, albedo.a);
-#else
-    fragColor = vec4(color, 1.0);
-#endif
-}
-)";
-
-inline constexpr const char* kShadowVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 4) in vec4 iModel0;
-layout(location = 5) in vec4 iModel1;
-layout(location = 6) in vec4 iModel2;
-layout(location = 7) in vec4 iModel3;
-uniform mat4 uViewProj;
-void main() {
-    gl_Position = uViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0));
-}
-)";
-
-inline constexpr const char* kShadowFragment = R"(
 precision mediump float;
-void main() {}
-)";
-
-inline constexpr const char* kSkyVertex = R"(
-uniform vec3 uCorner[3]; // world directions through the three corners of the covering triangle
-out vec3 vDir;
+uniform sampler2D uTexture;
+uniform vec3 uFogColor;
+in vec4 vColor;
+in float vFog;
+#ifdef TEXTURED
+in vec2 vUV;
+#endif
+out vec4 fragColor;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vDir = uCorner[gl_VertexID];
-    gl_Position = vec4(p, 1.0, 1.0);
+#ifdef TEXTURED
+    vec4 c = texture(uTexture, vUV) * vColor;
+#else
+    vec4 c = vColor;
+#endif
+    c.rgb = mix(c.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
+#ifdef TRANSPARENT
+    fragColor = c;
+#else
+    fragColor = vec4(c.rgb, 1.0);
+#endif
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(
-precision highp float;
+// Blob shadows: a soft dark disc on the ground under each object, stretched away from the sun.
+// Drawn with multiplicative blending (the ground keeps its colour, only darker).
+inline constexpr const char* kBlobVertex = R"(
+layout(location = 0) in vec2 aCorner;  // -0.5 .. 0.5
+layout(location = 1) in vec4 iAxisX;   // world half axis along the shadow (xz), centre x, centre z
+layout(location = 2) in vec4 iAxisZ;   // world half axis across the shadow (xz), height, strength
+uniform mat4 uViewProj;
+out vec2 vLocal;
+out float vStrength;
+void main() {
+    vec2 c = aCorner * 2.0;
+    vec2 xz = vec2(iAxisX.z, iAxisX.w) + iAxisX.xy * c.x + iAxisZ.xy * c.y;
+    vLocal = c;
+    vStrength = iAxisZ.w;
+    gl_Position = uViewProj * vec4(xz.x, iAxisZ.z, xz.y, 1.0);
+}
+)";
+
+inline constexpr const char* kBlobFragment = R"(
+precision mediump float;
+in vec2 vLocal;
+in float vStrength;
+out vec4 fragColor;
+void main() {
+    float d = clamp(1.0 - dot(vLocal, vLocal), 0.0, 1.0);
+    fragColor = vec4(0.0, 0.0, 0.0, vStrength * d * (2.0 - d)); // dense core, soft rim
+}
+)";
+
+// The sky: a low dome around the camera, its gradient worked out per vertex.
+inline constexpr const char* kSkyVertex = R"(
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProj;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uFogColor;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
-in vec3 vDir;
-out vec4 fragColor;
+out vec3 vColor;
 void main() {
-    vec3 d = normalize(vDir);
-    float up = clamp(d.y, 0.0, 1.0);
-    vec3 sky = mix(uSkyHorizon, uSkyTop, pow(up, 0.55));
-    float sun = max(dot(d, uToSun), 0.0);
-    sky += uSunColor * (0.25 * pow(sun, 12.0) + 0.6 * pow(sun, 400.0));
-    // Below the horizon the world fades into the fog colour, like distant ground.
-    vec3 color = d.y >= 0.0 ? sky : mix(uSkyHorizon, uFogColor, clamp(-d.y * 6.0, 0.0, 1.0));
-    fragColor = vec4(color, 1.0);
+    vec3 d = normalize(aDir);
+    float up = max(d.y, 0.0);
+    vec3 sky = mix(uSkyHorizon, uSkyTop, sqrt(up));
+    float s = max(dot(d, uToSun), 0.0);
+    float s4 = s * s; s4 *= s4;
+    sky += uSunColor * (0.25 * s4 * s4);
+    // Below the horizon the world fades into the fog colour, like distant ground (the clear
+    // colour below the dome).
+    vColor = d.y >= 0.0 ? sky : mix(uSkyHorizon, uFogColor, min(-d.y * 20.0, 1.0));
+    vec4 p = uViewProj * vec4(aDir, 0.0); // a direction: the dome is infinitely far away
+    gl_Position = vec4(p.xy, p.w * 0.999999, p.w); // just in front of the cleared depth
 }
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+precision mediump float;
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 inline constexpr const char* kParticleVertex = R"(
@@ -176,37 +158,43 @@ layout(location = 3) in float iRotation;
 uniform mat4 uViewProj;
 uniform vec3 uCamRight;
 uniform vec3 uCamUp;
+uniform vec4 uViewDepth;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uAdditive;
 out vec2 vUV;
 out vec4 vColor;
-out vec3 vWorld;
 void main() {
     float c = cos(iRotation), s = sin(iRotation);
     vec2 r = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y) * iPosSize.w;
     vec3 world = iPosSize.xyz + uCamRight * r.x + uCamUp * r.y;
+#ifdef TEXTURED
     vUV = vec2(aCorner.x + 0.5, 0.5 - aCorner.y);
-    vColor = iColor;
-    vWorld = world;
+#else
+    vUV = aCorner * 2.0;
+#endif
+    // Fog per particle (they are small): additive light fades away, blended smoke takes the fog colour.
+    float fog = clamp((dot(uViewDepth, vec4(iPosSize.xyz, 1.0)) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
+    vColor = vec4(mix(mix(iColor.rgb, uFogColor, fog), iColor.rgb * (1.0 - fog), uAdditive), iColor.a);
     gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
+// The default particle is a soft round puff worked out from the quad position: on a software
+// renderer that is cheaper per pixel than a filtered texture fetch, and looks the same.
 inline constexpr const char* kParticleFragment = R"(
 precision mediump float;
 uniform sampler2D uTexture;
-uniform highp vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform highp vec2 uFogRange;
-uniform float uAdditive;
 in vec2 vUV;
 in vec4 vColor;
-in highp vec3 vWorld;
 out vec4 fragColor;
 void main() {
-    vec4 c = texture(uTexture, vUV) * vColor;
-    float fog = clamp((length(vWorld - uCameraPos) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
-    // Additive light fades away in fog; blended smoke takes the fog colour.
-    c.rgb = mix(mix(c.rgb, uFogColor, fog), c.rgb * (1.0 - fog), uAdditive);
-    fragColor = c;
+#ifdef TEXTURED
+    fragColor = texture(uTexture, vUV) * vColor;
+#else
+    float a = clamp(1.0 - dot(vUV, vUV), 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * a * a);
+#endif
 }
 )";
 
@@ -224,17 +212,21 @@ void main() {
 }
 )";
 
+// UI variants: plain colour (no texture), colour x texture, and glyphs (coverage in red).
 inline constexpr const char* kUiFragment = R"(
 precision mediump float;
 uniform sampler2D uTexture;
-uniform float uFontAtlas;
 in vec2 vUV;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    vec4 t = texture(uTexture, vUV);
-    // A glyph atlas holds coverage in red: the vertex colour with that much alpha.
-    fragColor = uFontAtlas > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : t * vColor;
+#if defined(FONT)
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUV).r);
+#elif defined(TEXTURED)
+    fragColor = texture(uTexture, vUV) * vColor;
+#else
+    fragColor = vColor;
+#endif
 }
 )";
 

@@ -32,6 +32,8 @@ struct SdlBackend::Impl {
     glr::GlRenderer renderer;
     SdlInput input;
     std::unique_ptr<AudioDevice> audio;
+    render::FrameData lastFrame; // what the window shows, for screenshots
+    bool presented = false;
     bool minimised = false;
     bool vsync = false;
     int refreshRate = 0;
@@ -91,7 +93,7 @@ std::unique_ptr<SdlBackend> MakeSdlBackend(const SdlBackendOptions& options, std
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the renderer draws into its own target
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
@@ -107,7 +109,7 @@ std::unique_ptr<SdlBackend> MakeSdlBackend(const SdlBackendOptions& options, std
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
 
     glr::RendererSettings settings;
-    settings.shadowMapSize = options.shadowMapSize;
+    settings.shadows = options.shadows;
     std::string why;
     if (!impl->renderer.Init(settings, &why)) return fail("renderer: " + why);
     Debug::Log(std::string("renderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
@@ -168,14 +170,25 @@ void SdlBackend::Present(const render::FrameData& frame) {
     if (w <= 0 || h <= 0) return;
     m.renderer.Render(frame, w, h);
     SDL_GL_SwapWindow(m.window);
+    m.lastFrame = frame; // copies into kept capacity: no allocation once the scene has settled
+    m.presented = true;
 }
 
 AudioDevice& SdlBackend::Audio() { return *impl_->audio; }
 
 bool SdlBackend::Screenshot(const std::string& path, std::string& error) {
-    render::TextureData image;
-    if (!impl_->renderer.ReadLastFrame(image)) {
+    Impl& m = *impl_;
+    if (!m.presented) {
         error = "no frame has been drawn yet";
+        return false;
+    }
+    // The window's own pixels are gone after the swap (and a hidden window may have none): the
+    // last frame is drawn once more offscreen and read back.
+    int w = 0, h = 0;
+    m.Drawable(w, h);
+    render::TextureData image;
+    if (!m.renderer.Capture(m.lastFrame, w, h, image)) {
+        error = "cannot read the frame back";
         return false;
     }
     return render::WritePng(path, image, &error);
@@ -214,6 +227,7 @@ void SdlBackend::SetTextInput(bool on) {
 }
 
 int SdlBackend::LastDrawCalls() const { return impl_->renderer.LastDrawCalls(); }
+const glr::FrameStats& SdlBackend::LastFrameStats() const { return impl_->renderer.LastStats(); }
 void SdlBackend::SetFullscreen(bool on) { impl_->SetFullscreen(on); }
 bool SdlBackend::IsFullscreen() const { return impl_->Fullscreen(); }
 void SdlBackend::DrawableSize(int& width, int& height) const { impl_->Drawable(width, height); }

@@ -5,6 +5,7 @@
 // WaitForNextFrame sleeps.
 #include <memory>
 #include <string>
+#include "platform/backend/sdl/GlRenderer.h"
 #include "platform/core/Backend.h"
 
 struct SdlBackendOptions {
@@ -14,7 +15,7 @@ struct SdlBackendOptions {
     bool vsync = true;           ///< wait for the display's refresh when presenting
     bool hidden = false;         ///< no visible window (tests, benchmarks); frames are still drawn
     bool audio = true;           ///< false: the silent device, even when a sound card exists
-    int shadowMapSize = 2048;    ///< texels per side of the sun's shadow map; 0 turns shadows off
+    bool shadows = true;         ///< soft shadows under the objects
     std::string title = "Tornado";
 };
 
@@ -32,6 +33,8 @@ public:
 
     /// Draw calls of the last presented frame.
     int LastDrawCalls() const;
+    /// What the last presented frame drew (items after culling, shadow casters, particles).
+    const glr::FrameStats& LastFrameStats() const;
     /// Switches between a window and desktop full screen.
     void SetFullscreen(bool on);
     bool IsFullscreen() const;

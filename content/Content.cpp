@@ -1,0 +1,11 @@
+#include "content/Content.h"
+
+#include "content/MainScene.h"
+#include "content/Templates.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scenes.h"
+
+void RegisterContent(Engine& engine) {
+    templates::RegisterTemplates();
+    engine.scenes().Register("MainScene", 1, scenes::BuildMainScene);
+}

@@ -1,0 +1,151 @@
+#include "match/player/Object_Control.h"
+
+#include <string>
+#include "match/hud/UIManager.h"
+#include "match/player/Points.h"
+#include "match/rivals/Enemy_Control.h"
+#include "match/world/ObjectShake.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scenes.h"
+#include "platform/motion/PathMover.h"
+#include "platform/ui/UI.h"
+#include "services/AudioManager.h"
+
+int Object_Control::ScoreOf(GameObjectType type) {
+    switch (type) {
+        case GameObjectType::pinhead: return 1;
+        case GameObjectType::centreObject: return 3;
+        case GameObjectType::SmallBuliding: return 6;
+        case GameObjectType::BigBuliding: return 12;
+        case GameObjectType::SuperBigBuliding: return 30;
+    }
+    return -1;
+}
+
+void Object_Control::SetAddScore() {
+    const int s = ScoreOf(ObjectType);
+    if (s >= 0) score = s;
+}
+
+void Object_Control::Awake() { isRoolUp = false; }
+
+void Object_Control::Start() {
+    if (GameObject* p = GameObject::Find("Player")) {
+        player = p->transform;
+        playerCs = p->GetComponent<Player_Control>();
+    }
+    pos = transform->position();
+    rot = transform->eulerAngles();
+    scale = transform->localScale();
+    SetAddScore();
+}
+
+void Object_Control::FixedUpdate() {
+    if (!isTrgger || !Go) return;
+    if (Go->CompareTag("Player")) UnderAttack();
+    else if (Go->CompareTag("Enemy")) Enemy_UnderAttack(Go.get());
+}
+
+Collider* Object_Control::OwnCollider() const {
+    if (auto* c = GetComponent<BoxCollider>()) return c;
+    if (auto* c = GetComponent<CapsuleCollider>()) return c;
+    if (auto* c = GetComponent<SphereCollider>()) return c;
+    if (auto* c = GetComponent<MeshCollider>()) return c;
+    return nullptr;
+}
+
+void Object_Control::OnTriggerEnter(Collider& other) {
+    Go = other.transform;
+    isTrgger = true;
+    int level = 0;
+    bool tornado = false;
+    if (other.CompareTag("Player")) {
+        if (auto* pc = other.GetComponent<Player_Control>()) { level = pc->windLevel; tornado = true; }
+    } else if (other.CompareTag("Enemy")) {
+        if (auto* ec = other.GetComponent<Enemy_Control>()) { level = ec->windLevel; tornado = true; }
+    }
+    if (!tornado || static_cast<int>(ObjectType) >= level) return;
+    if (Collider* own = OwnCollider()) own->SetEnabled(false);
+    // Switching the collider off ends every contact without a leave call, so a shake that a
+    // smaller tornado started would never be taken off again and would hold the object at its
+    // place through the whole swallow. It ends here with the contacts.
+    for (ObjectShake* shake : gameObject->GetComponents<ObjectShake>()) {
+        shake->SetEnabled(false);
+        Destroy(shake);
+    }
+}
+
+// ---- the spiral -----------------------------------------------------------------------------
+
+void Object_Control::SpiralStep(const Vector3& center, int level) {
+    transform->RotateAround(center, vec3::up, static_cast<float>(22 - 2 * level));
+    static const Vector3 kSpins[5] = {{1, 1, 1}, {1, 0, 1}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+    transform->Rotate(kSpins[Random::Range(1, 6) - 1], Space::Self);
+    transform->SetLocalScale(transform->localScale() * 0.98f);
+    transform->Translate(vec3::up * (0.08f * static_cast<float>(level)), Space::World);
+}
+
+void Object_Control::UnderAttack() {
+    if (!isRoolUp || !player || !playerCs) return;
+    const int level = playerCs->windLevel;
+    SpiralStep(player->position(), level);
+    if (!isAddScore) return;
+
+    isAddScore = false;
+    if (AudioManager::_instance) AudioManager::_instance->RoolAudio_Play();
+    UIManager* ui = UIManager::_instance.get();
+    if (GameObject* tmpl = ui ? Resources::Load("UI/Minute_Text") : nullptr) {
+        GameObject* pop = Instantiate(tmpl, ui->transform, true);
+        if (CompareTag("Gold"))
+            if (Transform* gold = pop->transform->Find("GoldImage")) gold->gameObject->SetActive(true);
+        if (Text* t = pop->GetComponent<Text>()) t->text = "+ " + std::to_string(score);
+        if (ui->minute_Text) pop->transform->SetPosition(ui->minute_Text->transform->position());
+        Destroy(pop, 3.5f);
+    }
+    playerCs->AddExp(score);
+    Invoke("GameObjColse", 0.5f * static_cast<float>(level) + destroyTime);
+}
+
+void Object_Control::Enemy_UnderAttack(Transform* o) {
+    if (!isRoolUp || !o) return;
+    Enemy_Control* rival = o->GetComponent<Enemy_Control>();
+    if (!rival) return;
+    const int level = rival->windLevel;
+    SpiralStep(o->position(), level);
+    if (!isAddScore) return;
+
+    isAddScore = false;
+    rival->currentExp = AddPoints(rival->currentExp, score);
+    if (rival->SliderValueImage && rival->exp != 0)
+        rival->SliderValueImage->SetFillAmount(rival->SliderValueImage->fillAmount() +
+                                               static_cast<float>(score) / static_cast<float>(rival->exp));
+    if (rival->currentExp >= rival->exp) {
+        rival->currentExp = 0;
+        if (rival->SliderValueImage) rival->SliderValueImage->SetFillAmount(0.0f);
+        rival->UpgradeFill();
+    }
+    Invoke("GameObjColse", 0.3f * static_cast<float>(level) + destroyTime);
+}
+
+// ---- hiding and coming back ------------------------------------------------------------------
+
+void Object_Control::GameObjColse() {
+    const Vector3 p = transform->position();
+    transform->SetPosition(Vector3(p.x, -1000.0f, p.z));
+    isTrgger = false;
+    isRoolUp = false;
+    isAddScore = true;
+    Invoke("GameObjectReturn", 15.0f);
+}
+
+void Object_Control::GameObjectReturn() {
+    if (Collider* own = OwnCollider()) own->SetEnabled(true);
+    if (CompareTag("SplineMove") || CompareTag("SelfSplineMove")) {
+        if (auto* mover = GetComponent<PathMover>()) mover->StartMove();
+        transform->SetEulerAngles(rot);
+    } else {
+        transform->SetEulerAngles(rot);
+        transform->SetPosition(pos);
+    }
+    transform->SetLocalScale(scale);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Sits on the root of a tornado effect and rescales every particle system below it whenever
+// ScalSize changes: particle sizes, speeds and gravity don't follow a transform's scale on their
+// own. Each change multiplies what the particle systems hold now, so the factors accumulate.
+#include <vector>
+#include "platform/core/GameObject.h"
+#include "platform/render/Components.h"
+
+class ParticlesSize : public Behaviour {
+public:
+    float ScalSize = 1.0f;  ///< the factor to apply next
+
+    // Shared by every ParticlesSize in the scene; each one refills them from its own effect right
+    // before it rescales, so they only ever hold the data of the effect being rescaled.
+    static inline std::vector<Ref<ParticleSystem>> particles;
+    static inline std::vector<float> OldStartSize;
+    static inline std::vector<float> OldStartSpeed;
+    static inline std::vector<float> OldStartRotation;
+    static inline std::vector<float> OldgravityModifier;
+    static inline int particlesLength = 0;
+
+private:
+    float value = 0.0f;     ///< the ScalSize last applied
+
+public:
+    /// Records the particle systems' current values and rescales them by ScalSize.
+    void InitParticlySystem();
+    /// Rescales every collected particle system by `scale`.
+    static void ScaleParticleSystem(float scale);
+
+    FIELDS(ParticlesSize, ScalSize, value)
+    CALLS(InitParticlySystem)
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    /// Collects every particle system on the effect and below it, inactive ones included.
+    void Collect();
+};

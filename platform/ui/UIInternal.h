@@ -1,0 +1,76 @@
+#pragma once
+// What the UI components and the UI system share (not for game code): the per-engine event
+// state, the registries of canvases and toggles, and the text mesh builder.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+#include "platform/input/VirtualJoystick.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/UI.h"
+
+class Engine;
+
+/// Pointer, focus and immediate-mode state of one engine's UI.
+struct UIState {
+    Engine* engine = nullptr;
+    bool pressActive = false;      ///< the primary pointer is down and its press is tracked
+    Vector2 pressWindow{0.0f};     ///< where it went down, window pixels
+    Ref<Behaviour> pressHandler;   ///< the button, toggle or input field it went down on
+    Ref<ScrollRect> dragCandidate; ///< the scroll view under the press
+    bool dragging = false;
+    Vector2 contentStart{0.0f};    ///< the dragged content's anchoredPosition when the drag began
+    Ref<InputField> focused;
+    Ref<Button> defaultButton;
+    Ref<VirtualJoystick> joystick;
+    std::vector<GUI::QueuedLabel> labels; ///< the GUI pass's labels, until the next frame begins
+};
+
+/// The component as a T when it is exactly a T. The UI's component types are final, so this
+/// answers what dynamic_cast would, for a fraction of its cost on the per-frame walks.
+template <class T>
+T* As(Component* c) {
+    static_assert(std::is_final_v<T>);
+    return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+}
+template <class T>
+T* Find(const GameObject* go) {
+    if (!go) return nullptr;
+    for (const auto& c : go->components())
+        if (T* p = As<T>(c.get())) return p;
+    return nullptr;
+}
+/// Texts and images are the graphics that draw and take the pointer.
+inline Graphic* AsGraphic(Component* c) {
+    if (Image* i = As<Image>(c)) return i;
+    if (Text* t = As<Text>(c)) return t;
+    return nullptr;
+}
+
+struct UIInternal {
+    /// The current engine's UI state, or nullptr when UISystem::Install did not run for it.
+    static UIState* State();
+
+    static void Register(Canvas* c);
+    static void Unregister(Canvas* c);
+    static void Register(Toggle* t);
+    static void Unregister(Toggle* t);
+    /// Live canvases / toggles in the order they joined the scene.
+    static std::vector<Canvas*> Canvases();
+    static std::vector<Toggle*> Toggles();
+
+    /// Puts a screen canvas's root over the whole canvas area.
+    static void PlaceScreenRoot(GameObject* root, Vector2 canvasSize);
+    /// The rectangle (local, pivot at the origin) children of `go` are laid out in.
+    static Rect ParentRectOf(const GameObject* go);
+    static bool IsScreenRoot(const GameObject* go);
+
+    static uitext::TextStyle StyleOf(const Text& t, float rasterScale);
+    /// Layout, glyph quads, then the object's enabled mesh effects.
+    static void BuildText(Text& t, float rasterScale, VertexHelper& out, uitext::TextLayout* layoutOut);
+    /// Shows the field's text (with the composition) in its text component and the placeholder
+    /// while it is empty.
+    static void SyncField(InputField& f, const std::string& composition);
+    static void SyncToggle(Toggle& t);
+};

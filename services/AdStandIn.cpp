@@ -1,0 +1,145 @@
+#include "services/AdStandIn.h"
+#include <algorithm>
+#include <cmath>
+#include "platform/bridge/HostBridge.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/device/Log.h"
+
+namespace {
+
+RectTransform* RectOf(GameObject* go) {
+    auto* rt = go->GetComponent<RectTransform>();
+    return rt ? rt : go->AddComponent<RectTransform>();
+}
+
+/// A UI object of `size` at `pos` from its parent's centre.
+GameObject* MakeUi(const char* name, Transform* parent, Vector2 size, Vector2 pos) {
+    GameObject* go = GameObject::Create(name, parent);
+    RectTransform* rt = RectOf(go);
+    rt->sizeDelta = size;
+    rt->SetAnchoredPosition(pos);
+    return go;
+}
+
+Text* MakeText(const char* name, Transform* parent, const std::string& s, int fontSize, Vector2 size, Vector2 pos,
+               Color color) {
+    GameObject* go = MakeUi(name, parent, size, pos);
+    Text* t = go->AddComponent<Text>();
+    t->text = s;
+    t->fontSize = fontSize;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->color = color;
+    t->raycastTarget = false;
+    return t;
+}
+
+Image* MakeImage(GameObject* go, Color color, float cornerRadius) {
+    Image* img = go->AddComponent<Image>();
+    img->color = color;
+    img->cornerRadius = cornerRadius;
+    return img;
+}
+
+} // namespace
+
+void AdStandIn::Install() {
+    HostBridge::SetTransport([](const std::string& text) {
+        if (text.size() > 6 && text.compare(0, 6, "Reward") == 0) Show(text);
+    });
+}
+
+bool AdStandIn::IsShowing() {
+    AdStandIn* open = _instance.get();
+    return open && !open->gameObject->isDestroying();
+}
+
+void AdStandIn::Show(const std::string& key) {
+    if (key.empty()) return;
+    if (!Engine::Exists()) {
+        Debug::LogWarning("advertisement stand-in: no engine to show " + key);
+        return;
+    }
+    if (IsShowing()) {
+        AdStandIn* open = _instance.get();
+        if (open->rewardKey == key) return;
+        Debug::Log("advertisement stand-in: " + open->rewardKey + " given up for " + key);
+        open->rewardKey = key;
+        open->shownAt = Time::unscaledTime();
+        open->ShowRemaining();
+        return;
+    }
+
+    // Its own canvas, a root of the active scene, drawn above everything else.
+    GameObject* root = GameObject::Create("AdStandIn_Panel");
+    RectTransform* rootRect = RectOf(root);
+    rootRect->sizeDelta = {Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+    root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
+    AdStandIn* self = root->AddComponent<AdStandIn>();
+    self->rewardKey = key;
+    self->shownAt = Time::unscaledTime();
+
+    // The dim background covers the whole screen and takes every press meant for what is below.
+    GameObject* dim = GameObject::Create("Dim", root->transform);
+    RectTransform* dimRect = RectOf(dim);
+    dimRect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    dimRect->sizeDelta = {0.0f, 0.0f};
+    dimRect->SetAnchoredPosition({0.0f, 0.0f});
+    MakeImage(dim, {0.0f, 0.0f, 0.0f, 0.78f}, 0.0f);
+
+    GameObject* window = MakeUi("Window", root->transform, {900.0f, 560.0f}, {0.0f, 0.0f});
+    MakeImage(window, {0.16f, 0.20f, 0.32f, 0.96f}, 28.0f)->raycastTarget = false;
+    MakeText("Title", window->transform, "广告播放中…", 64, {820.0f, 100.0f}, {0.0f, 180.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    self->countdown_Text = MakeText("Countdown", window->transform, "5", 140, {300.0f, 170.0f}, {0.0f, 30.0f},
+                                    {1.0f, 0.84f, 0.25f, 1.0f});
+    MakeText("Hint", window->transform, "看完广告即可获得奖励", 40, {820.0f, 70.0f}, {0.0f, -100.0f},
+             {0.85f, 0.88f, 0.95f, 1.0f});
+
+    GameObject* close = MakeUi("CloseButton", window->transform, {240.0f, 90.0f}, {0.0f, -200.0f});
+    Image* closeImage = MakeImage(close, {0.92f, 0.36f, 0.30f, 1.0f}, 20.0f);
+    MakeText("Text", close->transform, "关闭", 44, {240.0f, 90.0f}, {0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    Button* button = close->AddComponent<Button>();
+    button->targetGraphic = closeImage;
+    button->onClick.AddCall(self, "OnCloseButton");
+    self->closeButton = button;
+
+    self->ShowRemaining();
+    _instance = self;
+    Debug::Log("advertisement stand-in: playing for " + key);
+}
+
+float AdStandIn::Remaining() const {
+    return kSeconds - static_cast<float>(Time::unscaledTime() - shownAt);
+}
+
+void AdStandIn::ShowRemaining() {
+    if (!countdown_Text) return;
+    int seconds = static_cast<int>(std::ceil(Remaining()));
+    countdown_Text->text = std::to_string(std::clamp(seconds, 1, static_cast<int>(kSeconds)));
+}
+
+void AdStandIn::Update() {
+    if (_instance.get() != this) return;
+    if (Remaining() <= 0.0f) Finish();
+    else ShowRemaining();
+}
+
+void AdStandIn::Finish() {
+    _instance = nullptr;
+    Debug::Log("advertisement stand-in: finished, " + rewardKey + " granted");
+    HostBridge::ReportGranted(rewardKey);
+    Destroy(gameObject);
+}
+
+void AdStandIn::OnCloseButton() {
+    if (_instance.get() != this) return;
+    _instance = nullptr;
+    Debug::Log("advertisement stand-in: closed early, no reward for " + rewardKey);
+    Destroy(gameObject);
+}
+
+void AdStandIn::OnDestroy() {
+    if (_instance.get() != this) return;
+    _instance = nullptr;
+    Debug::Log("advertisement stand-in: taken away, no reward for " + rewardKey);
+}

@@ -1,0 +1,58 @@
+#include "services/FrameRateManager.h"
+#include <cmath>
+#include <cstdio>
+#include "platform/core/Time.h"
+
+std::string FrameRateManager::FormatN2(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    bool negative = std::signbit(value);
+    // The exact decimal expansion of the value (any double is exact within 1100 fractional
+    // digits), rounded by hand at the second decimal: halves away from zero.
+    char buf[1500];
+    std::snprintf(buf, sizeof buf, "%.1100f", std::fabs(value));
+    std::string digits = buf;
+    size_t dot = digits.find('.');
+    std::string whole = digits.substr(0, dot);
+    std::string cents = whole + digits.substr(dot + 1, 2); // every digit kept, as an integer
+    if (digits[dot + 3] >= '5') {
+        size_t i = cents.size();
+        while (i > 0) {
+            --i;
+            if (cents[i] == '9') {
+                cents[i] = '0';
+            } else {
+                cents[i]++;
+                break;
+            }
+            if (i == 0) cents.insert(cents.begin(), '1');
+        }
+    }
+    whole = cents.substr(0, cents.size() - 2);
+    std::string grouped;
+    for (size_t i = 0; i < whole.size(); i++) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
+        grouped += whole[i];
+    }
+    bool zero = cents.find_first_not_of('0') == std::string::npos;
+    return (negative && !zero ? "-" : "") + grouped + "." + cents.substr(cents.size() - 2);
+}
+
+void FrameRateManager::Awake() { Application::SetTargetFrameRate(60); }
+
+void FrameRateManager::Start() { StartCoroutine("ShowFrameRate"); }
+
+Routine FrameRateManager::ShowFrameRate() {
+    for (;;) {
+        float frame = Time::deltaTime();
+        if (frame > 0.0f) count = 1.0f / frame;
+        label = FormatN2(count);
+        co_await WaitForSeconds(0.2f);
+    }
+}
+
+void FrameRateManager::OnGUI() {
+    style.fontSize = guiFontSize;
+    style.textColor = textColor;
+    GUI::Label(Rect{300.0f, 200.0f, 500.0f, 300.0f}, label, style);
+}
