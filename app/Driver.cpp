@@ -206,12 +206,11 @@ json Driver::Op(const json& req, bool& quit) {
         if (!rt) throw DriverError("the object \"" + ObjectPath(go) + "\" is not a UI element");
         double dx = NeedNumber(req, "dx"), dy = NeedNumber(req, "dy");
         if (!std::isfinite(dx) || !std::isfinite(dy)) throw DriverError("the drag must be finite");
-        // Canvas units (y up) to window pixels (y down), the canvas scaled to the window width.
         InputState& in = engine_.input();
-        float scale = in.windowSize.x / Canvas::kReferenceWidth;
         Rect r = rt->worldRect();
-        Vector2 start((r.x + r.width * 0.5f) * scale, (Canvas::kReferenceHeight - (r.y + r.height * 0.5f)) * scale);
-        Vector2 delta(static_cast<float>(dx) * scale, static_cast<float>(-dy) * scale);
+        Vector2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+        Vector2 start = EventSystem::CanvasToWindow(centre);
+        Vector2 delta = EventSystem::CanvasToWindow(centre + Vector2(static_cast<float>(dx), static_cast<float>(dy))) - start;
         const int steps = 10;
         in.pointerPosition = start;
         in.pointerDown = in.pointerHeld = true;

@@ -96,6 +96,14 @@ int main(int argc, char** argv) {
     Engine engine(std::move(backend), o.seedGiven ? o.seed : ClockSeed());
     InstallPresentation(engine, o.fontPath);
     RegisterContent(engine);
+    // Vibration is a controller rumble; with no controller it does nothing (said once).
+    Device::SetVibrateHandler([&engine] {
+        static bool told = false;
+        if (!engine.backend().Rumble(200) && !told) {
+            told = true;
+            Debug::Log("vibration: no controller connected");
+        }
+    });
 
     // The host: an outside program on a local socket, the driver, or the built-in advertisement.
     HostConnection::SetMessageHandler([](const std::string& op, const std::string& arg) { SdkManager::Dispatch(op, arg); });

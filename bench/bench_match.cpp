@@ -53,3 +53,51 @@ void BM_MatchPhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchPhysicsStep)->Unit(benchmark::kMicrosecond);
 } // namespace
+
+#if TORNADO_HAVE_SDL
+#include <algorithm>
+#include <chrono>
+#include <vector>
+#include "platform/backend/sdl/SdlBackend.h"
+
+namespace {
+// Frame time of the real match scene in a 1280x720 window (Mesa's software renderer under Xvfb
+// in CI, two rendering threads as on a two-core machine). Reports the median and 99th percentile.
+void BM_MatchFrameWindowed(benchmark::State& state) {
+    setenv("LP_NUM_THREADS", "2", 0);
+    Debug::SetEcho(false);
+    Device::SetPersistentDataPath("/tmp/tornado-bench-data");
+    AllManager::ResetToDefaults();
+    SdlBackendOptions opt;
+    opt.width = 1280;
+    opt.height = 720;
+    opt.hidden = true;
+    opt.audio = false;
+    opt.vsync = false;
+    std::string error;
+    auto backend = MakeSdlBackend(opt, &error);
+    if (!backend) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    Engine engine(std::move(backend), 7);
+    InstallPresentation(engine);
+    RegisterContent(engine);
+    engine.scenes().LoadNow("MainScene");
+    engine.Frames(120);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        engine.Frame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    }
+    Debug::TakeLines();
+}
+BENCHMARK(BM_MatchFrameWindowed)->Unit(benchmark::kMillisecond)->Iterations(300);
+} // namespace
+#endif

@@ -5,9 +5,11 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bin/tornado-bench --benchmark_filter=Render
 //
 // Runs under Mesa's software renderer with LP_NUM_THREADS=2 unless the environment says otherwise.
-// Counters: median_ms and p99_ms of the frames, draw_calls per frame. Set
-// TORNADO_BENCH_SCREENSHOT=path.png to keep a picture of the scene. Without a display the
-// benchmark reports an error line and the run still succeeds.
+// Counters: median_ms and p99_ms of the frames, draw_calls and drawn_items per frame. The
+// reference benchmark draws the same 3,000 objects as plain boxes in one instanced draw with
+// nothing culled: what the machine does without culling and batching. Set
+// TORNADO_BENCH_SCREENSHOT=folder to keep pictures. Without a display the benchmarks report an
+// error line and the run still succeeds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -198,30 +200,37 @@ render::FrameData StressScene() {
     return frame;
 }
 
+// The reference the stress scene is measured against: every object of the stress scene as a
+// plain box in one instanced draw, nothing culled, no shadows, particles, sky effects or UI.
+render::FrameData PlainBoxes(const render::FrameData& stress) {
+    static const render::MeshId box = render::RegisterMesh(render::MakeBox());
+    render::FrameData frame;
+    frame.camera = stress.camera;
+    for (const render::DrawItem& item : stress.items) {
+        render::DrawItem b = item;
+        b.mesh = box;
+        b.castShadow = false;
+        frame.items.push_back(b);
+    }
+    return frame;
+}
+
 #ifdef TORNADO_HAVE_SDL
 
-void BM_RenderStressScene(benchmark::State& state) {
+// Draws `frame` for every iteration and reports the median and 99th percentile frame times and
+// the draw calls of a frame.
+void RunFrames(benchmark::State& state, SdlBackendOptions options, const render::FrameData& frame, const char* shot) {
     setenv("LP_NUM_THREADS", "2", 0);
-    SdlBackendOptions options;
     options.width = 1280;
     options.height = 720;
     options.hidden = true;
     options.vsync = false;
     options.audio = false;
-    options.shadows = state.range(0) != 0;
     std::string error;
     auto backend = MakeSdlBackend(options, &error);
     if (!backend) {
         state.SkipWithError(("skipped, no window: " + error).c_str());
         return;
-    }
-    render::FrameData frame = StressScene();
-    if (const char* v = std::getenv("XVARIANT")) {
-        std::string x = v;
-        if (x.find('p') != std::string::npos) frame.particles.clear();
-        if (x.find('u') != std::string::npos) frame.ui.clear();
-        if (x.find('i') != std::string::npos) frame.items.resize(1);
-        if (x.find('e') != std::string::npos) frame = render::FrameData{};
     }
     InputState input;
     for (int i = 0; i < 5; ++i) { // uploads and the first frames' warm-up
@@ -244,17 +253,29 @@ void BM_RenderStressScene(benchmark::State& state) {
         state.counters["p99_ms"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
     }
     state.counters["draw_calls"] = backend->LastDrawCalls();
-    state.counters["visible"] = backend->LastFrameStats().visibleItems;
-    state.counters["shadows"] = backend->LastFrameStats().shadows;
-    state.counters["items"] = static_cast<double>(frame.items.size());
-    if (const char* shot = std::getenv("TORNADO_BENCH_SCREENSHOT"); shot && *shot) {
-        std::string path = shot;
-        if (state.range(0) == 0) path += ".noshadow.png";
-        if (!backend->Screenshot(path, error)) state.SkipWithError(error.c_str());
+    state.counters["drawn_items"] = backend->LastFrameStats().visibleItems;
+    if (const char* dir = std::getenv("TORNADO_BENCH_SCREENSHOT"); dir && *dir) {
+        if (!backend->Screenshot(std::string(dir) + "/" + shot + ".png", error)) state.SkipWithError(error.c_str());
     }
 }
+
 // The argument switches the blob shadows on (1) or off (0).
+void BM_RenderStressScene(benchmark::State& state) {
+    static const render::FrameData frame = StressScene();
+    SdlBackendOptions options;
+    options.shadows = state.range(0) != 0;
+    RunFrames(state, options, frame, options.shadows ? "stress" : "stress_noshadow");
+}
 BENCHMARK(BM_RenderStressScene)->Arg(1)->Arg(0)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RenderPlainBoxesReference(benchmark::State& state) {
+    static const render::FrameData frame = PlainBoxes(StressScene());
+    SdlBackendOptions options;
+    options.shadows = false;
+    options.frustumCulling = false;
+    RunFrames(state, options, frame, "plain_boxes");
+}
+BENCHMARK(BM_RenderPlainBoxesReference)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 #endif  // TORNADO_HAVE_SDL
 

@@ -127,7 +127,7 @@ GameObject* TornadoEffect(int number) {
     // The funnel: particles rise from a narrow base, orbit the axis and drift outwards.
     ParticleSystem* funnel = Particles("Funnel", t);
     funnel->main.startSize = MinMaxCurve::Between(0.5f, 0.8f);
-    funnel->main.startSpeed = 3.4f;
+    funnel->main.startSpeed = 3.0f;
     funnel->main.startLifetime = 1.6f;
     funnel->main.startColor = s.funnel;
     funnel->main.endColor = Faded(s.funnel2);
@@ -143,7 +143,7 @@ GameObject* TornadoEffect(int number) {
 
     ParticleSystem* swirl = Particles("Swirl", t);
     swirl->main.startSize = MinMaxCurve::Between(0.35f, 0.6f);
-    swirl->main.startSpeed = 3.6f;
+    swirl->main.startSpeed = 3.2f;
     swirl->main.startLifetime = 1.5f;
     swirl->main.startColor = s.funnel2;
     swirl->main.endColor = Faded(s.funnel);
@@ -159,7 +159,7 @@ GameObject* TornadoEffect(int number) {
 
     ParticleSystem* core = Particles("Core", t);
     core->main.startSize = MinMaxCurve::Between(0.35f, 0.55f);
-    core->main.startSpeed = 3.8f;
+    core->main.startSpeed = 3.4f;
     core->main.startLifetime = 1.3f;
     core->main.startColor = s.core;
     core->main.endColor = Faded(s.core);
@@ -173,7 +173,7 @@ GameObject* TornadoEffect(int number) {
     core->radialSpeed = 0.2f;
     core->blend = render::BlendMode::Additive;
 
-    ParticleSystem* crown = Particles("Crown", t, {0.0f, 5.0f, 0.0f});
+    ParticleSystem* crown = Particles("Crown", t, {0.0f, 4.5f, 0.0f});
     crown->main.startSize = MinMaxCurve::Between(1.4f, 2.2f);
     crown->main.startSpeed = 0.4f;
     crown->main.startLifetime = 1.3f;

@@ -102,10 +102,9 @@ void Popups(UIManager* m, Transform* canvas) {
     // A layer whose pivot is the canvas's bottom-left corner, the world origin of the UI, so the
     // local position of the points marker is also its world position.
     GameObject* layer = Fill("PopupLayer", canvas, kBottomLeft);
-    // Beside the player's own row of the leaderboard, where the player's points are.
+    // The points pop up beside the player's own row of the leaderboard, where the points are.
     const float y = -24.0f - 76.0f - kRowHeight * kRows - 15.0f - kRowHeight * 0.5f;
-    m->minute_Text = Label("minute_Text", layer->transform, kTopLeft, {500.0f, y}, {130.0f, 50.0f}, "积分", 30,
-                           kTextGold, TextAnchor::MiddleLeft)->gameObject;
+    m->minute_Text = Node("minute_Text", layer->transform, kTopLeft, {540.0f, y}, {200.0f, 60.0f});
 }
 
 void Boost(UIManager* m, Transform* canvas) {
@@ -142,7 +141,7 @@ void Boost(UIManager* m, Transform* canvas) {
 }
 
 void Hint(Transform* canvas) {
-    Text* hint = Label("Text", canvas, kTop, {0.0f, -300.0f}, {1300.0f, 130.0f},
+    Text* hint = Label("Text", canvas, kCenter, {0.0f, -250.0f}, {1300.0f, 130.0f},
                        "新手提示：碰到比你小的东西就能把它卷走，越吃越大！\n"
                        "比你小的龙卷风可以吃掉，遇到比你大的快跑！",
                        40, kTextLight);
@@ -232,7 +231,8 @@ Hud BuildHud() {
 }
 
 VirtualJoystick* BuildControls(Transform* player) {
-    GameObject* root = CanvasRoot("BriskoControlsCanvas", 1);
+    // Under the HUD: the death, results and loading panels cover it.
+    GameObject* root = CanvasRoot("BriskoControlsCanvas", -1);
     Label("JoystickHint", root->transform, kBottomLeft, {60.0f, 60.0f}, {600.0f, 50.0f}, "按住屏幕拖动，控制龙卷风",
           30, Rgb(255, 255, 255, 170), TextAnchor::MiddleLeft, kBottomLeft);
     GameObject* stick = GameObject::Create("Joystick", root->transform);

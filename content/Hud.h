@@ -25,7 +25,7 @@ struct Hud {
 /// Builds the root "Canvas" with UIManager and every HUD element bound to it.
 Hud BuildHud();
 
-/// Builds the root "BriskoControlsCanvas": the joystick driving `player`, above the HUD.
+/// Builds the root "BriskoControlsCanvas": the joystick driving `player`, drawn under the HUD.
 VirtualJoystick* BuildControls(Transform* player);
 
 }  // namespace hud

@@ -140,10 +140,8 @@ void BuildMainScene() {
 
     // The HUD first: "Canvas" is looked up by name and must be the first object of that name.
     hud::Hud h = hud::BuildHud();
-    VirtualJoystick* joystick = nullptr;
-
     PlayerParts player = Player(start);
-    joystick = hud::BuildControls(player.player->transform);
+    VirtualJoystick* joystick = hud::BuildControls(player.player->transform);
     Transform* camera = CameraRig(start, player.control);
 
     Player_Control* pc = player.control;
@@ -156,10 +154,9 @@ void BuildMainScene() {
     pc->invincible_Panel = h.invincible;
     h.manager->playerCs = pc;
 
-    // The map: child 0 the surroundings, then the four variants in map order, then the holders
-    // of the gold and the rivals.
-    // The manager comes first, so that it shows the chosen variant before the objects of the
-    // others wake up.
+    // The match manager comes before the map, so that it shows the chosen variant before the
+    // objects of the others wake up. The map: child 0 the surroundings, then the four variants
+    // in map order, then the holders of the gold and the rivals.
     GameObject* manager = GameObject::Create("GoManage");
     GoManage* gm = manager->AddComponent<GoManage>();
     GameObject* map = GameObject::Create("map");

@@ -153,7 +153,8 @@ GameObject* BuildObject(const MapObject& o, Transform* parent, int index) {
     const bool lit = o.tag == "SelfSplineMove" || o.tag == "StaticSelf";
     // The object's own colour is its texture tint: the see-through step changes only the colour.
     const Material material{lit ? "Standard" : "Unlit/Texture", Color(1.0f), 0, o.color};
-    const bool shadows = o.cls >= 1;
+    // Houses and up cast shadows; the small things would only add blurred blots.
+    const bool shadows = o.cls >= 2;
     AddRenderer(go, model.body, material, shadows);
     for (const models::MovingPart& part : model.parts) {
         GameObject* child = GameObject::Create(part.name, go->transform);

@@ -75,7 +75,7 @@ private:
     std::vector<MeshPart> parts_;
 };
 
-constexpr Color kBody = kWhite;         // painted by the material colour
+constexpr Color kBody = kWhite;         // painted by the material tint
 constexpr Color kBodyShade = Color(0.82f, 0.82f, 0.82f, 1.0f);
 constexpr Color kTrim = Color(0.62f, 0.62f, 0.64f, 1.0f);
 constexpr Color kDark = Color(0.32f, 0.33f, 0.38f, 1.0f);
@@ -703,32 +703,38 @@ int DefaultClass(const std::string& kind) {
     return it == t.cls.end() ? 0 : it->second;
 }
 
-const Model& ModelOf(const std::string& kind) {
-    std::lock_guard<std::mutex> lock(CacheMutex());
-    static std::map<std::string, Model> cache;
-    auto it = cache.find(kind);
-    if (it != cache.end()) return it->second;
+namespace {
 
+Model MakeModel(const std::string& kind) {
     Model model;
     const KindDef* def = FindDef(kind);
     if (!def) {
         Kit k;
         k.Box({0.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f}, kBody);
         model.body = render::RegisterMesh(k.Build());
-    } else {
-        const Vector3 natural = NaturalSize(kind);
-        const Vector3 stretch = natural / def->design;
-        Kit body;
-        def->build(body);
-        model.body = render::RegisterMesh(body.Build(stretch));
-        if (def->buildPart) {
-            Kit part;
-            def->buildPart(part);
-            model.parts.push_back(MovingPart{def->partName, render::RegisterMesh(part.Build(stretch)),
-                                             def->partOffset * stretch});
-        }
+        return model;
     }
-    return cache.emplace(kind, std::move(model)).first->second;
+    const Vector3 stretch = NaturalSize(kind) / def->design;
+    Kit body;
+    def->build(body);
+    model.body = render::RegisterMesh(body.Build(stretch));
+    if (def->buildPart) {
+        Kit part;
+        def->buildPart(part);
+        model.parts.push_back(
+            MovingPart{def->partName, render::RegisterMesh(part.Build(stretch)), def->partOffset * stretch});
+    }
+    return model;
+}
+
+}  // namespace
+
+const Model& ModelOf(const std::string& kind) {
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    static std::map<std::string, Model> cache;
+    auto it = cache.find(kind);
+    if (it == cache.end()) it = cache.emplace(kind, MakeModel(kind)).first;
+    return it->second;
 }
 
 render::MeshId GoldCoinMesh() {

@@ -3,8 +3,8 @@
 //
 // Every model stands on the ground (its base at y = 0), centred on x and z, its front along +z,
 // at the natural size of its kind. Its body is white in the vertex colours, so the material
-// colour paints it (a red car, a yellow taxi); details carry their own colours, which the
-// material colour tints. Faces are lightly shaded in the vertex colours by their direction, so
+// tint paints it (a red car, a yellow taxi); details carry their own colours, which the tint
+// tints too. Faces are lightly shaded in the vertex colours by their direction, so
 // models keep their shape under the unlit shader too.
 //
 // Meshes are built and registered once per process and shared: every car draws the same mesh.

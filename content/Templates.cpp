@@ -30,7 +30,7 @@ GameObject* Gold() {
     go->tag = "Gold";
     MeshRenderer* r = go->AddComponent<MeshRenderer>();
     r->mesh = models::GoldCoinMesh();
-    r->materials = {Material{"Unlit/Texture", kGold, 0}};
+    r->materials = {Material{"Unlit/Texture", Color(1.0f), 0, kGold}};
     SphereCollider* c = go->AddComponent<SphereCollider>();
     c->radius = 0.7f;
     go->AddComponent<Object_Control>()->ObjectType = GameObjectType::pinhead;
@@ -104,15 +104,15 @@ GameObject* MinuteText() {
 }
 
 GameObject* StruckDownPanel() {
-    Image* bg = ui::Panel("StruckDown_Panel", nullptr, ui::kTop, {0.0f, -250.0f}, {820.0f, 92.0f},
+    Image* bg = ui::Panel("StruckDown_Panel", nullptr, ui::kTop, {0.0f, -300.0f}, {820.0f, 92.0f},
                           Rgb(150, 30, 40, 210), 46.0f);
     bg->raycastTarget = false;
     GameObject* go = bg->gameObject;
     go->tag = "Stuck";
-    ui::Label("WinText", go->transform, kCenter, {-175.0f, 0.0f}, {320.0f, 80.0f}, "", 38, kTextGold,
+    ui::Label("WinText", go->transform, kCenter, {-232.0f, 0.0f}, {320.0f, 80.0f}, "", 38, kTextGold,
               TextAnchor::MiddleRight);
     ui::Label("EatText", go->transform, kCenter, {0.0f, 0.0f}, {120.0f, 80.0f}, "吃掉了", 36, kTextLight);
-    ui::Label("DieText", go->transform, kCenter, {175.0f, 0.0f}, {320.0f, 80.0f}, "", 38, Rgb(200, 220, 255),
+    ui::Label("DieText", go->transform, kCenter, {232.0f, 0.0f}, {320.0f, 80.0f}, "", 38, Rgb(200, 220, 255),
               TextAnchor::MiddleLeft);
     return go;
 }

@@ -349,6 +349,10 @@ TEST_F(ContentTest, AMatchStartsOnEveryMap) {
         EXPECT_EQ(FindByPath("map/Gold")->transform->childCount(), 150);
     }
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("Player").size(), 1u);
+    // The manager object made by the first match is kept, never duplicated.
+    int managers = 0;
+    engine.world().ForEachObject([&](GameObject* go) { managers += go->name == "ManagerClass"; return true; }, true);
+    EXPECT_EQ(managers, 1);
 }
 
 }  // namespace

@@ -357,3 +357,14 @@ TEST(RandomTest, SameSeedSameSequenceAndBoundsHold) {
     EXPECT_EQ(Random::Range(5, 5), 5);
     for (int i = 0; i < 100; i++) EXPECT_LE(glm::length(Random::insideUnitSphere()), 1.0f);
 }
+
+TEST(EngineTest, TheNewestLiveEngineIsCurrentWhateverOrderTheyEnd) {
+    auto a = std::make_unique<Engine>(MakeNullBackend(), 1);
+    auto b = std::make_unique<Engine>(MakeNullBackend(), 2);
+    EXPECT_EQ(&Engine::Get(), b.get());
+    a.reset(); // an older engine ends first
+    ASSERT_TRUE(Engine::Exists());
+    EXPECT_EQ(&Engine::Get(), b.get());
+    b.reset();
+    EXPECT_FALSE(Engine::Exists());
+}

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Content.h"
 #include "match/hud/UIManager.h"
 #include "match/player/Player_Control.h"
 #include "platform/anim/Animator.h"
@@ -241,7 +242,7 @@ TEST_F(HudScene, HudBoostStandsStillWhileTimeIsFrozen) {
 
 // ---- sound cues and vibration ---------------------------------------------------------------
 
-class SoundTest : public ::testing::Test {
+class MatchSoundTest : public ::testing::Test {
 protected:
     std::unique_ptr<Engine> engine;
     AudioManager* audio = nullptr;
@@ -259,7 +260,7 @@ protected:
     void TearDown() override { engine.reset(); }
 };
 
-TEST_F(SoundTest, MatchSoundCuesLiveTheirLifetime) {
+TEST_F(MatchSoundTest, MatchSoundCuesLiveTheirLifetime) {
     struct Cue {
         const char* play;  ///< called by name, as timed calls and buttons do
         const char* instance;
@@ -288,7 +289,7 @@ TEST_F(SoundTest, MatchSoundCuesLiveTheirLifetime) {
     }
 }
 
-TEST_F(SoundTest, MatchSoundTwoPressesOverlap) {
+TEST_F(MatchSoundTest, MatchSoundTwoPressesOverlap) {
     audio->ButtonAudio_Play();
     engine->Frames(30);
     audio->ButtonAudio_Play();
@@ -297,7 +298,7 @@ TEST_F(SoundTest, MatchSoundTwoPressesOverlap) {
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("Untagged").size(), 2u);  // the first is gone
 }
 
-TEST_F(SoundTest, MatchSoundSettingsSilenceCuesAndVibration) {
+TEST_F(MatchSoundTest, MatchSoundSettingsSilenceCuesAndVibration) {
     AllManager::isPlayAudio = false;
     AllManager::isPlayShake = false;
     const int vibrations = Device::VibrateCount();
@@ -309,6 +310,24 @@ TEST_F(SoundTest, MatchSoundSettingsSilenceCuesAndVibration) {
     AllManager::isPlayShake = true;
     audio->GameShake();
     EXPECT_EQ(Device::VibrateCount(), vibrations + 1);
+}
+
+// ---- the content's match scene --------------------------------------------------------------
+
+TEST_F(HudScene, HudInMainSceneClockAndBoostRun) {
+    engine.reset();
+    engine = std::make_unique<Engine>(MakeNullBackend(), 3);
+    RegisterContent(*engine);
+    if (!engine->scenes().Has("MainScene")) GTEST_SKIP() << "no MainScene registered";
+    engine->scenes().LoadNow("MainScene");
+    engine->Frames(61);
+    ASSERT_TRUE(UIManager::_instance);
+    UIManager* ui = UIManager::_instance.get();
+    EXPECT_EQ(ui->timeMinute_Text->text + ":" + ui->timeSScond_Text->text + ui->timeSecond_Text->text, "2:59");
+    EXPECT_FALSE(ui->addSpeedButton->interactable);
+    ASSERT_TRUE(Player_Control::_instance);
+    EXPECT_EQ(Player_Control::_instance->etc->speed, 10.0f);
+    EXPECT_GT(ui->addSpeedButton->GetComponent<Image>()->fillAmount(), 0.05f);
 }
 
 }  // namespace

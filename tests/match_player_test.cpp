@@ -63,7 +63,7 @@ GameObject* MakeEffect(Transform* parent, float scalSize = 1.0f) {
     return fx;
 }
 
-class PlayerScene : public ::testing::Test {
+class MatchPlayerScene : public ::testing::Test {
 protected:
     std::unique_ptr<Engine> engine;
     Player_Control* player = nullptr;
@@ -87,6 +87,7 @@ protected:
         GameObject* c = GameObject::Create("Canvas");
         c->AddComponent<Canvas>();
         canvas = c->transform;
+        canvas->SetPosition(Vector3(960, 540, 0));  // a canvas root's pivot, in canvas units
         GameObject::Create("Text", canvas)->SetActive(false);
         hud = MakeHud();
 
@@ -245,7 +246,7 @@ protected:
 
 // ---- levels and experience ------------------------------------------------------------------
 
-TEST_F(PlayerScene, MatchPlayerLevelTableByLevelUp) {
+TEST_F(MatchPlayerScene, MatchPlayerLevelTableByLevelUp) {
     struct Row {
         int level;
         float scalSize;
@@ -288,7 +289,7 @@ TEST_F(PlayerScene, MatchPlayerLevelTableByLevelUp) {
     EXPECT_TRUE(Near(player->transform->localScale(), scale));
 }
 
-TEST_F(PlayerScene, MatchPlayerExperienceDropsWhatIsBeyondTheBar) {
+TEST_F(MatchPlayerScene, MatchPlayerExperienceDropsWhatIsBeyondTheBar) {
     struct Case {
         int level, expNeeded, before, gain;
         int levelAfter, expAfter, currentAfter;
@@ -314,7 +315,7 @@ TEST_F(PlayerScene, MatchPlayerExperienceDropsWhatIsBeyondTheBar) {
     }
 }
 
-TEST_F(PlayerScene, MatchPlayerMapClampHoldsEdgesAndHeight) {
+TEST_F(MatchPlayerScene, MatchPlayerMapClampHoldsEdgesAndHeight) {
     struct Case {
         Vector3 at, held;
     };
@@ -330,7 +331,7 @@ TEST_F(PlayerScene, MatchPlayerMapClampHoldsEdgesAndHeight) {
     }
 }
 
-TEST_F(PlayerScene, MatchPlayerShieldLastsFiveSeconds) {
+TEST_F(MatchPlayerScene, MatchPlayerShieldLastsFiveSeconds) {
     player->StartInvincible();
     EXPECT_TRUE(player->isInvincible);
     EXPECT_TRUE(player->invincible_Panel->activeSelf());
@@ -341,7 +342,7 @@ TEST_F(PlayerScene, MatchPlayerShieldLastsFiveSeconds) {
     EXPECT_FALSE(player->invincible_Panel->activeSelf());
 }
 
-TEST_F(PlayerScene, MatchPlayerOwnRowShowsPoints) {
+TEST_F(MatchPlayerScene, MatchPlayerOwnRowShowsPoints) {
     player->minute = 42;
     engine->Frame();
     EXPECT_EQ(manager->rankPanel->GetChild(0)->GetChild(0)->GetComponent<Text>()->text, "42");
@@ -349,7 +350,7 @@ TEST_F(PlayerScene, MatchPlayerOwnRowShowsPoints) {
 
 // ---- swallowable objects --------------------------------------------------------------------
 
-TEST_F(PlayerScene, MatchObjectSpiralStepByLevel) {
+TEST_F(MatchPlayerScene, MatchObjectSpiralStepByLevel) {
     struct Case {
         int level;
         float degrees, lift;
@@ -378,7 +379,7 @@ TEST_F(PlayerScene, MatchObjectSpiralStepByLevel) {
     EXPECT_TRUE(Near(idle->transform->position(), Vector3(10, 0, 0)));
 }
 
-TEST_F(PlayerScene, MatchObjectSwallowAwardsOnFirstStepThenHidesAndReturns) {
+TEST_F(MatchPlayerScene, MatchObjectSwallowAwardsOnFirstStepThenHidesAndReturns) {
     GameObject* go = GameObject::Create("Chick");
     go->AddComponent<BoxCollider>();
     go->transform->SetPosition(Vector3(30, 0, 5));
@@ -421,7 +422,7 @@ TEST_F(PlayerScene, MatchObjectSwallowAwardsOnFirstStepThenHidesAndReturns) {
     EXPECT_EQ(player->currentExp, 1);
 }
 
-TEST_F(PlayerScene, MatchObjectRouteObjectReturnsOntoItsRoute) {
+TEST_F(MatchPlayerScene, MatchObjectRouteObjectReturnsOntoItsRoute) {
     GameObject* car = GameObject::Create("Car");
     car->tag = "SplineMove";
     car->AddComponent<BoxCollider>();
@@ -443,7 +444,7 @@ TEST_F(PlayerScene, MatchObjectRouteObjectReturnsOntoItsRoute) {
     EXPECT_TRUE(car->GetComponent<BoxCollider>()->isEnabled());
 }
 
-TEST_F(PlayerScene, MatchObjectScoreByClassAndSceneScoreOutsideTheTable) {
+TEST_F(MatchPlayerScene, MatchObjectScoreByClassAndSceneScoreOutsideTheTable) {
     const int expected[] = {1, 3, 6, 12, 30};
     for (int t = 0; t < 5; t++) EXPECT_EQ(Thing(t)->score, expected[t]);
     GameObject* odd = GameObject::Create("Odd");
@@ -454,7 +455,7 @@ TEST_F(PlayerScene, MatchObjectScoreByClassAndSceneScoreOutsideTheTable) {
     EXPECT_EQ(oc->score, 99);
 }
 
-TEST_F(PlayerScene, MatchObjectLatestToucherSwallows) {
+TEST_F(MatchPlayerScene, MatchObjectLatestToucherSwallows) {
     Object_Control* o = Thing(1);
     Enemy_Control* small = Rival("小龙卷", 1, 0, Vector3(40, 0, 40), true);  // on the object
     engine->Frames(2);
@@ -467,7 +468,7 @@ TEST_F(PlayerScene, MatchObjectLatestToucherSwallows) {
     EXPECT_EQ(player->currentExp, 3);
 }
 
-TEST_F(PlayerScene, MatchObjectShakeEndsWhenALargerTornadoTakesIt) {
+TEST_F(MatchPlayerScene, MatchObjectShakeEndsWhenALargerTornadoTakesIt) {
     Object_Control* o = Thing(1);
     Touch(o->transform);  // the level 1 player can only shake it
     ASSERT_NE(o->GetComponent<ObjectShake>(), nullptr);
@@ -485,7 +486,7 @@ TEST_F(PlayerScene, MatchObjectShakeEndsWhenALargerTornadoTakesIt) {
 
 // ---- the player's contacts ------------------------------------------------------------------
 
-TEST_F(PlayerScene, MatchContactsScoreAndMarkByLevel) {
+TEST_F(MatchPlayerScene, MatchContactsScoreAndMarkByLevel) {
     struct Case {
         int level, type;
         const char* tag;
@@ -518,7 +519,7 @@ TEST_F(PlayerScene, MatchContactsScoreAndMarkByLevel) {
     }
 }
 
-TEST_F(PlayerScene, MatchContactsShakeAddedAndRemovedOnLeave) {
+TEST_F(MatchPlayerScene, MatchContactsShakeAddedAndRemovedOnLeave) {
     Object_Control* o = Thing(1);
     Touch(o->transform);
     ASSERT_NE(o->GetComponent<ObjectShake>(), nullptr);
@@ -530,7 +531,7 @@ TEST_F(PlayerScene, MatchContactsShakeAddedAndRemovedOnLeave) {
     EXPECT_EQ(o->GetComponent<ObjectShake>(), nullptr);
 }
 
-TEST_F(PlayerScene, MatchContactsGoldImageOnGoldPopUp) {
+TEST_F(MatchPlayerScene, MatchContactsGoldImageOnGoldPopUp) {
     Object_Control* gold = Thing(0, "Gold");
     Touch(gold->transform);
     auto pops = ChildrenNamed(hud->transform, "Minute_Text(Clone)");
@@ -540,7 +541,7 @@ TEST_F(PlayerScene, MatchContactsGoldImageOnGoldPopUp) {
     EXPECT_TRUE(ChildrenNamed(hud->transform, "Minute_Text(Clone)").empty());  // gone after 3.5 s
 }
 
-TEST_F(PlayerScene, MatchContactsEatSmallerRivalForHalfItsPoints) {
+TEST_F(MatchPlayerScene, MatchContactsEatSmallerRivalForHalfItsPoints) {
     player->windLevel = 2;
     player->exp = 60;
     player->playerName = "风之子";
@@ -562,7 +563,7 @@ TEST_F(PlayerScene, MatchContactsEatSmallerRivalForHalfItsPoints) {
     auto pops = ChildrenNamed(canvas, "Minute_Text(Clone)");
     ASSERT_EQ(pops.size(), 1u);
     EXPECT_EQ(pops[0]->GetComponent<Text>()->text, "+3");
-    EXPECT_TRUE(Near(pops[0]->position(), hud->minute_Text->transform->localPosition()));
+    EXPECT_TRUE(Near(pops[0]->position(), hud->minute_Text->transform->position()));
     auto panels = ChildrenNamed(canvas, "StruckDown_Panel(Clone)");
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_EQ(panels[0]->Find("WinText")->GetComponent<Text>()->text, "风之子");
@@ -570,7 +571,7 @@ TEST_F(PlayerScene, MatchContactsEatSmallerRivalForHalfItsPoints) {
     EXPECT_NE(GameObject::Find("TearAudio(Clone)"), nullptr);
 }
 
-TEST_F(PlayerScene, MatchContactsSecondStruckPanelWaitsTwoSeconds) {
+TEST_F(MatchPlayerScene, MatchContactsSecondStruckPanelWaitsTwoSeconds) {
     player->windLevel = 3;
     Enemy_Control* first = Rival("Happy", 1, 0);
     Enemy_Control* second = Rival("Tornado", 2, 0, Vector3(-60, 0, 60));
@@ -586,7 +587,7 @@ TEST_F(PlayerScene, MatchContactsSecondStruckPanelWaitsTwoSeconds) {
     EXPECT_EQ(panels[0]->Find("DieText")->GetComponent<Text>()->text, "Tornado");
 }
 
-TEST_F(PlayerScene, MatchContactsLargerRivalEatsUnlessShielded) {
+TEST_F(MatchPlayerScene, MatchContactsLargerRivalEatsUnlessShielded) {
     struct Case {
         int rivalLevel;
         bool invincible, eaten;
@@ -626,7 +627,7 @@ TEST_F(PlayerScene, MatchContactsLargerRivalEatsUnlessShielded) {
     }
 }
 
-TEST_F(PlayerScene, MatchContactsHintNeedsBothCheckpointsFirst) {
+TEST_F(MatchPlayerScene, MatchContactsHintNeedsBothCheckpointsFirst) {
     auto checkpoint = [&](const std::string& name) {
         GameObject* t = GameObject::Create(name);
         t->AddComponent<BoxCollider>()->size = Vector3(4.0f);
@@ -657,7 +658,7 @@ TEST_F(PlayerScene, MatchContactsHintNeedsBothCheckpointsFirst) {
 
 // ---- growth visuals -------------------------------------------------------------------------
 
-TEST_F(PlayerScene, MatchParticlesRescaleAccumulatesPerTornado) {
+TEST_F(MatchPlayerScene, MatchParticlesRescaleAccumulatesPerTornado) {
     auto makeFx = [&](float authored) {
         GameObject* root = GameObject::Create("Fx");
         auto* ps = root->AddComponent<ParticlesSize>();
@@ -702,7 +703,7 @@ TEST_F(PlayerScene, MatchParticlesRescaleAccumulatesPerTornado) {
     EXPECT_FLOAT_EQ(aSys.first->main.startSpeed, 12.0f);
 }
 
-TEST_F(PlayerScene, MatchParticlesLevelUpRescalesThePlayersEffect) {
+TEST_F(MatchPlayerScene, MatchParticlesLevelUpRescalesThePlayersEffect) {
     auto* mag = player->transform->GetChild(1)->Find("Mag1")->GetComponent<ParticleSystem>();
     player->windLevel = 1;
     player->currentExp = 8;
@@ -714,7 +715,7 @@ TEST_F(PlayerScene, MatchParticlesLevelUpRescalesThePlayersEffect) {
 
 // ---- the follow camera ----------------------------------------------------------------------
 
-TEST_F(PlayerScene, MatchCameraPullBackFrames) {
+TEST_F(MatchPlayerScene, MatchCameraPullBackFrames) {
     struct Case {
         int fromLevel;
         Vector3 from;
@@ -736,13 +737,13 @@ TEST_F(PlayerScene, MatchCameraPullBackFrames) {
     }
 }
 
-TEST_F(PlayerScene, MatchCameraPivotFollowsPlayer) {
+TEST_F(MatchPlayerScene, MatchCameraPivotFollowsPlayer) {
     player->transform->SetPosition(Vector3(12, 0, -7));
     engine->Frame();
     EXPECT_TRUE(Near(GameObject::Find("CameraPoint")->transform->position(), Vector3(12, 0, -7)));
 }
 
-class SeeThrough : public PlayerScene {
+class MatchSeeThrough : public MatchPlayerScene {
 protected:
     /// A building of `type` standing in the camera's line of sight (or `off` beside it).
     Object_Control* Building(int type, const std::string& tag, Vector3 at) {
@@ -765,7 +766,7 @@ protected:
     const Vector3 aside{30, 9.5f, -5};
 };
 
-TEST_F(SeeThrough, MatchCameraTallBuildingTurnsSeeThroughAndBack) {
+TEST_F(MatchSeeThrough, MatchCameraTallBuildingTurnsSeeThroughAndBack) {
     Object_Control* tower = Building(3, "Untagged", inSight);
     engine->Frame();
     EXPECT_EQ(Shader(tower), "Legacy Shaders/Transparent/Diffuse");
@@ -778,7 +779,7 @@ TEST_F(SeeThrough, MatchCameraTallBuildingTurnsSeeThroughAndBack) {
     EXPECT_EQ(player->rayGameObject.get(), nullptr);
 }
 
-TEST_F(SeeThrough, MatchCameraMovingOntoAnotherBuildingRestoresInTheSameFrame) {
+TEST_F(MatchSeeThrough, MatchCameraMovingOntoAnotherBuildingRestoresInTheSameFrame) {
     Object_Control* first = Building(4, "SelfSplineMove", inSight);
     Object_Control* second = Building(2, "Untagged", aside);
     engine->Frame();
@@ -791,7 +792,7 @@ TEST_F(SeeThrough, MatchCameraMovingOntoAnotherBuildingRestoresInTheSameFrame) {
     EXPECT_EQ(player->rayGameObject.get(), second->transform);
 }
 
-TEST_F(SeeThrough, MatchCameraSmallOrStaticBuildingsStayOpaque) {
+TEST_F(MatchSeeThrough, MatchCameraSmallOrStaticBuildingsStayOpaque) {
     struct Case {
         int type, level;
         const char* tag;
@@ -808,7 +809,7 @@ TEST_F(SeeThrough, MatchCameraSmallOrStaticBuildingsStayOpaque) {
     }
 }
 
-TEST_F(SeeThrough, MatchCameraStaysSeeThroughAfterLevelUpUntilTheRayLeaves) {
+TEST_F(MatchSeeThrough, MatchCameraStaysSeeThroughAfterLevelUpUntilTheRayLeaves) {
     Object_Control* tower = Building(2, "Untagged", inSight);
     engine->Frame();
     ASSERT_EQ(Shader(tower), "Legacy Shaders/Transparent/Diffuse");
@@ -822,7 +823,7 @@ TEST_F(SeeThrough, MatchCameraStaysSeeThroughAfterLevelUpUntilTheRayLeaves) {
 
 // ---- props ----------------------------------------------------------------------------------
 
-TEST_F(PlayerScene, MatchWorldSpinnersTurnAboutTheWorldUpAxis) {
+TEST_F(MatchPlayerScene, MatchWorldSpinnersTurnAboutTheWorldUpAxis) {
     GameObject* coin = GameObject::Create("Coin");
     coin->AddComponent<GoldRot>();
     GameObject* fan = GameObject::Create("Fan");
@@ -836,7 +837,7 @@ TEST_F(PlayerScene, MatchWorldSpinnersTurnAboutTheWorldUpAxis) {
     EXPECT_NEAR(std::fabs(glm::dot(fan->transform->rotation(), expected)), 1.0f, 1e-5f);
 }
 
-TEST_F(PlayerScene, MatchWorldFloatingPropBobsToItsLowPointAndBack) {
+TEST_F(MatchPlayerScene, MatchWorldFloatingPropBobsToItsLowPointAndBack) {
     GameObject* buoy = GameObject::Create("Buoy");
     buoy->transform->SetPosition(Vector3(5, 0, 5));
     buoy->AddComponent<ObjectFloat>();

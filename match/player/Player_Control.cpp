@@ -104,7 +104,7 @@ void Player_Control::UpgradeFill() {
     Transform* effect = transform->GetChild(1);
     particlesSize = effect ? effect->GetComponent<ParticlesSize>() : nullptr;
     if (windLevel >= 5) return;
-    windLevel = windLevel < 1 ? 2 : windLevel + 1;
+    windLevel = windLevel < 1 ? 2 : windLevel + 1;  // a level below 1 (set from outside) counts as 1
     const LevelStep& step = kLevelSteps[windLevel];
 
     if (particlesSize) particlesSize->ScalSize = step.scalSize;
@@ -234,8 +234,10 @@ void Player_Control::OnTriggerEnter(Collider& other) {
         if (GameObject* tmpl = Resources::Load("UI/Minute_Text")) {
             GameObject* pop = Instantiate(tmpl, canvas.get(), true);
             if (Text* t = pop->GetComponent<Text>()) t->text = "+" + std::to_string(n);
+            // At the points display, like the pop-up of a swallowed object. (Its local position
+            // read as a world position would put the text off the screen.)
             if (UIManager::_instance && UIManager::_instance->minute_Text)
-                pop->transform->SetPosition(UIManager::_instance->minute_Text->transform->localPosition());
+                pop->transform->SetPosition(UIManager::_instance->minute_Text->transform->position());
             Destroy(pop, 3.5f);
         }
         minute = AddPoints(minute, n);

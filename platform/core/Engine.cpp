@@ -7,22 +7,20 @@
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
 
-Engine*& Engine::current() {
-    static Engine* e = nullptr;
-    return e;
+std::vector<Engine*>& Engine::live() {
+    static std::vector<Engine*> engines;
+    return engines;
 }
 
 Engine& Engine::Get() {
-    Engine* e = current();
-    if (!e) throw std::logic_error("no engine exists");
-    return *e;
+    if (live().empty()) throw std::logic_error("no engine exists");
+    return *live().back();
 }
 
-bool Engine::Exists() { return current() != nullptr; }
+bool Engine::Exists() { return !live().empty(); }
 
 Engine::Engine(std::unique_ptr<Backend> backend, uint64_t seed) : backend_(std::move(backend)) {
-    previous_ = current();
-    current() = this;
+    live().push_back(this);
     Random::InitState(seed);
     world_ = std::make_unique<World>();
     physics_ = std::make_unique<PhysicsWorld>();
@@ -33,7 +31,8 @@ Engine::~Engine() {
     world_.reset();
     scenes_.reset();
     physics_.reset();
-    current() = previous_;
+    auto& l = live();
+    l.erase(std::remove(l.begin(), l.end(), this), l.end());
 }
 
 void Engine::Frames(int n) {

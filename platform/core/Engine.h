@@ -64,7 +64,7 @@ public:
     static constexpr float kFrameDuration = 1.0f / 60.0f;
 
 private:
-    static Engine*& current();
+    static std::vector<Engine*>& live(); ///< engines alive, oldest first; the last is current
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<World> world_;
     std::unique_ptr<PhysicsWorld> physics_;
@@ -74,5 +74,4 @@ private:
     std::vector<Hook> inputHooks_;
     std::vector<std::function<void(render::FrameData&)>> collectors_;
     render::FrameData frame_;
-    Engine* previous_ = nullptr;
 };

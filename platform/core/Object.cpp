@@ -9,7 +9,7 @@ Handle ObjectTable::Add(Object* o) {
         f.pop_back();
     } else {
         index = static_cast<uint32_t>(s.size());
-        s.push_back(Slot{});
+        s.push_back(ObjectSlot{});
     }
     s[index].ptr = o;
     return Handle{index, s[index].gen};
@@ -25,7 +25,7 @@ void ObjectTable::Remove(Handle h) {
 
 size_t ObjectTable::LiveCount() {
     size_t n = 0;
-    for (const Slot& s : slots_)
+    for (const ObjectSlot& s : slots_)
         if (s.ptr) n++;
     return n;
 }

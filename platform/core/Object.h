@@ -21,6 +21,11 @@ struct Handle {
 
 class Object;
 
+struct ObjectSlot {
+    Object* ptr = nullptr;
+    uint32_t gen = 1;
+};
+
 /// The table every live Object is registered in.
 class ObjectTable {
 public:
@@ -28,17 +33,13 @@ public:
     static void Remove(Handle h);
     static Object* Get(Handle h) {
         if (h.index == 0 || h.index >= slots_.size()) return nullptr;
-        const Slot& s = slots_[h.index];
+        const ObjectSlot& s = slots_[h.index];
         return s.gen == h.gen ? s.ptr : nullptr;
     }
     static size_t LiveCount();
 
 private:
-    struct Slot {
-        Object* ptr = nullptr;
-        uint32_t gen = 1;
-    };
-    static inline std::vector<Slot> slots_{Slot{}}; ///< index 0 is never used
+    static inline std::vector<ObjectSlot> slots_ = std::vector<ObjectSlot>(1); ///< index 0 is never used
     static inline std::vector<uint32_t> freeList_;
 };
 

@@ -5,7 +5,8 @@
 // Coordinates: a canvas is 1920x1080 reference units, scaled to the window. A UI object's
 // Transform localPosition is its pivot's offset from the parent's pivot in canvas units, y up;
 // RectTransform keeps it in step with anchors and anchoredPosition. A canvas root sits with its
-// pivot at (960, 540), so world positions of UI objects are canvas units too.
+// pivot at the canvas centre ((960, 540) in a 16:9 window), so world positions of UI objects are
+// canvas units too (origin bottom left).
 //
 // Scaling to the window: the whole 1920x1080 reference area always fits the window (scale =
 // min(width / 1920, height / 1080)); the canvas grows in the other direction to fill it, so a
@@ -57,7 +58,8 @@ public:
     /// The rectangle in canvas units, origin bottom left, y up (what hit tests use). For a
     /// turned or scaled element: the box around its corners.
     Rect worldRect() const;
-    /// Re-derives localPosition from anchors and anchoredPosition (layout pass).
+    /// Re-derives localPosition from anchors and anchoredPosition, or reads anchoredPosition
+    /// back when the transform was moved since the last pass (layout pass).
     void ApplyLayout();
 
 private:

@@ -7,9 +7,6 @@
 #include <deque>
 #include <unordered_map>
 #include <vector>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include "platform/backend/sdl/GlShaders.h"
@@ -478,7 +475,9 @@ struct GlRenderer::Impl {
         const glm::vec3 size = box.max - box.min;
         const float lift = box.min.y - settings.groundHeight;
         if (size.y < 0.2f || size.y < 0.1f * std::max(size.x, size.z) || lift > kShadowFadeHeight) return;
-        const float strength = settings.shadowStrength * (1.0f - std::max(lift, 0.0f) / kShadowFadeHeight);
+        // Wide things (buildings) get a lighter blob: on them it reads as soft contact shade, not a stain.
+        const float wide = std::clamp(8.0f / std::max(size.x, size.z), 0.5f, 1.0f);
+        const float strength = settings.shadowStrength * wide * (1.0f - std::max(lift, 0.0f) / kShadowFadeHeight);
         glm::vec2 u(sunDir.x, sunDir.z);
         const float horizontal = glm::length(u);
         u = horizontal > 1e-4f ? u / horizontal : glm::vec2(1.0f, 0.0f);
@@ -487,8 +486,8 @@ struct GlRenderer::Impl {
         // Most of the cast length, but never much longer than the object is wide: a blob, not a silhouette.
         const float stretch = std::min(0.7f * size.y * slope, std::max(size.x, size.z));
         const glm::vec2 half(size.x * 0.5f, size.z * 0.5f);
-        const float alongRadius = 1.2f * (std::abs(u.x) * half.x + std::abs(u.y) * half.y) + 0.5f * stretch;
-        const float acrossRadius = 1.2f * (std::abs(v.x) * half.x + std::abs(v.y) * half.y);
+        const float alongRadius = 1.1f * (std::abs(u.x) * half.x + std::abs(u.y) * half.y) + 0.5f * stretch;
+        const float acrossRadius = 1.1f * (std::abs(v.x) * half.x + std::abs(v.y) * half.y);
         const glm::vec2 centre = glm::vec2(box.min.x + half.x, box.min.z + half.y) + u * (0.5f * stretch);
         const glm::vec2 a = u * alongRadius, b = v * acrossRadius;
         const float y = settings.groundHeight + kShadowLift;
@@ -516,7 +515,7 @@ struct GlRenderer::Impl {
             if (!Finite(box.min) || !Finite(box.max)) continue;
             itemMesh[i] = mesh;
             if (settings.shadows && item.castShadow) AddBlob(box, sunDir, frustum);
-            if (!frustum.Intersects(box)) continue;
+            if (settings.frustumCulling && !frustum.Intersects(box)) continue;
             ++stats.visibleItems;
             const glm::vec3 centre = 0.5f * (box.min + box.max);
             if (item.shader == render::ShaderKind::TransparentDiffuse)
@@ -788,10 +787,6 @@ struct GlRenderer::Impl {
         view.toSun = std::isfinite(sunLength) && sunLength > 1e-6f ? -env.sunDirection / sunLength : glm::vec3(0, 1, 0);
         const render::Frustum frustum = render::Frustum::FromMatrix(view.viewProj);
 
-        static bool prof = getenv("XPROFILE") != nullptr;
-        static double acc[8] = {}; static int frames = 0;
-        auto T = [&](int k) { static auto last = std::chrono::steady_clock::now(); if (!prof) return; glFinish(); auto now = std::chrono::steady_clock::now(); acc[k] += std::chrono::duration<double, std::milli>(now - last).count(); last = now; };
-        T(5);
         CollectItems(frame, frustum, view);
         CollectParticles(frame, frustum, view);
         OrderBlended(frame);
@@ -810,9 +805,7 @@ struct GlRenderer::Impl {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
         glClearColor(env.fogColor.r, env.fogColor.g, env.fogColor.b, 1.0f);
-        T(6);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        T(7);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
@@ -829,12 +822,10 @@ struct GlRenderer::Impl {
             if (g.texture != 0) glBindTexture(GL_TEXTURE_2D, Texture(g.texture, whiteTexture));
             DrawGroupInstanced(g);
         }
-        T(0);
-        DrawBlobs(view); T(1);
-        DrawSky(view, env); T(2);
-        DrawBlended(frame, view); T(3);
-        DrawUi(frame, width, height); T(4);
-        if (prof && ++frames % 100 == 0) { fprintf(stderr, "swap %.2f collect %.2f clear %.2f opaque %.2f blobs %.2f sky %.2f blended %.2f ui %.2f\n", acc[5]/100, acc[6]/100, acc[7]/100, acc[0]/100, acc[1]/100, acc[2]/100, acc[3]/100, acc[4]/100); for (double& a : acc) a = 0; }
+        DrawBlobs(view);
+        DrawSky(view, env);
+        DrawBlended(frame, view);
+        DrawUi(frame, width, height);
         glBindVertexArray(0);
     }
 

@@ -5,7 +5,12 @@
 //
 // Opaque items are culled against the view and drawn instanced, one draw per (shader, mesh,
 // texture). Meshes and textures are uploaded from their registries on first use (textures again
-// when their version changes); missing ones are skipped or drawn white.
+// when their version changes); missing ones are skipped or drawn white. The camera is placed by
+// its view matrix (Camera::position is not read). One-channel textures read as grey, or as glyph
+// coverage in UI batches marked isFontAtlas.
+//
+// Frame order: opaque items (the ground-sized ones last), blob shadows, the sky dome, blended
+// things back to front, the UI.
 #include <memory>
 #include <string>
 #include "platform/render/RenderList.h"
@@ -17,6 +22,7 @@ struct RendererSettings {
     bool shadows = true;            ///< blob shadows under items with castShadow
     float groundHeight = 0.0f;      ///< the height of the ground the shadows lie on
     float shadowStrength = 0.42f;   ///< how much a shadow's core darkens the ground (0..1)
+    bool frustumCulling = true;     ///< off only to measure what culling saves
 };
 
 /// What the last frame cost.

@@ -139,26 +139,26 @@ private:
     }
 
     static ALuint Load(const std::string& path) {
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec wav{};
         Uint8* data = nullptr;
         Uint32 length = 0;
-        if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) {
+        if (!SDL_LoadWAV(path.c_str(), &wav, &data, &length)) {
             Debug::LogWarning("audio: cannot load " + path + ": " + SDL_GetError());
             return 0;
         }
-        const int channels = std::clamp<int>(spec.channels, 1, 2);
+        const int channels = std::clamp<int>(wav.channels, 1, 2);
         std::vector<Uint8> converted;
         const Uint8* pcm = data;
         size_t bytes = length;
         ALenum format = 0;
-        if (spec.format == AUDIO_U8 && spec.channels <= 2) {
+        if (wav.format == AUDIO_U8 && wav.channels <= 2) {
             format = channels == 1 ? AL_FORMAT_MONO8 : AL_FORMAT_STEREO8;
-        } else if (spec.format == AUDIO_S16SYS && spec.channels <= 2) {
+        } else if (wav.format == AUDIO_S16SYS && wav.channels <= 2) {
             format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
         } else {
             SDL_AudioCVT cvt;
-            if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                  static_cast<Uint8>(channels), spec.freq) < 0) {
+            if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS,
+                                  static_cast<Uint8>(channels), wav.freq) < 0) {
                 Debug::LogWarning("audio: unsupported sample format in " + path);
                 SDL_FreeWAV(data);
                 return 0;
@@ -179,7 +179,7 @@ private:
         ALuint buffer = 0;
         alGetError();
         alGenBuffers(1, &buffer);
-        alBufferData(buffer, format, pcm, static_cast<ALsizei>(bytes), spec.freq);
+        alBufferData(buffer, format, pcm, static_cast<ALsizei>(bytes), wav.freq);
         SDL_FreeWAV(data);
         if (alGetError() != AL_NO_ERROR) {
             Debug::LogWarning("audio: OpenAL refused " + path);

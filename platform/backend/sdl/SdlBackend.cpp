@@ -26,7 +26,6 @@ bool saidNoAudio = false;
 }  // namespace
 
 struct SdlBackend::Impl {
-    Uint32 sdlSystems = 0;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     glr::GlRenderer renderer;
@@ -47,7 +46,9 @@ struct SdlBackend::Impl {
             SDL_GL_DeleteContext(context);
         }
         if (window) SDL_DestroyWindow(window);
-        if (sdlSystems) SDL_QuitSubSystem(sdlSystems);
+        // SDL's video and controller systems stay up until the process ends: shutting video down
+        // unloads the GL driver, and a later window (tests and benchmarks open several) would
+        // load it again for nothing.
     }
 
     void Drawable(int& w, int& h) const {
@@ -85,9 +86,9 @@ std::unique_ptr<SdlBackend> MakeSdlBackend(const SdlBackendOptions& options, std
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     auto impl = std::make_unique<SdlBackend::Impl>();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
-    impl->sdlSystems = SDL_INIT_VIDEO;
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) impl->sdlSystems |= SDL_INIT_GAMECONTROLLER;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("no display: ") + SDL_GetError());
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -110,6 +111,7 @@ std::unique_ptr<SdlBackend> MakeSdlBackend(const SdlBackendOptions& options, std
 
     glr::RendererSettings settings;
     settings.shadows = options.shadows;
+    settings.frustumCulling = options.frustumCulling;
     std::string why;
     if (!impl->renderer.Init(settings, &why)) return fail("renderer: " + why);
     Debug::Log(std::string("renderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +

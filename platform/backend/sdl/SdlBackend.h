@@ -16,6 +16,7 @@ struct SdlBackendOptions {
     bool hidden = false;         ///< no visible window (tests, benchmarks); frames are still drawn
     bool audio = true;           ///< false: the silent device, even when a sound card exists
     bool shadows = true;         ///< soft shadows under the objects
+    bool frustumCulling = true;  ///< off only to measure what culling saves
     std::string title = "Tornado";
 };
 
