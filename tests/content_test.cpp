@@ -324,6 +324,8 @@ TEST_F(ContentTest, MainSceneHoldsWhatTheBehavioursLookUp) {
     ASSERT_NE(charge, nullptr);
     EXPECT_EQ(charge->fillMethod, Image::FillMethod::Radial360);
     EXPECT_EQ(ui->addSpeedButton->gameObject->GetComponent<Animator>()->clip, "pulse");
+    ASSERT_GT(ui->GameOverPanel->childCount(), 0);
+    EXPECT_NE(ui->GameOverPanel->GetChild(0)->Find("Js"), nullptr);  // the death panel's countdown
     GameWinPanel* results = ui->GameWinPanel->gameObject->GetComponent<GameWinPanel>();
     ASSERT_NE(results, nullptr);
     EXPECT_TRUE(results->rank_Text && results->defeat_Text && results->goldText && results->minuteText);

@@ -37,32 +37,28 @@ Component* GameObject::GetComponentByTypeName(std::string_view type) const {
     return nullptr;
 }
 
-GameObject* GameObject::Find(std::string_view n) {
+namespace {
+// The first active object, in hierarchy order, that `match` accepts.
+template <class Match>
+GameObject* FindFirst(Match&& match) {
     GameObject* found = nullptr;
     Engine::Get().world().ForEachObject(
         [&](GameObject* go) {
-            if (go->name == n) {
-                found = go;
-                return false;
-            }
-            return true;
+            if (!match(go)) return true;
+            found = go;
+            return false;
         },
         false);
     return found;
 }
+} // namespace
+
+GameObject* GameObject::Find(std::string_view n) {
+    return FindFirst([n](GameObject* go) { return go->name == n; });
+}
 
 GameObject* GameObject::FindWithTag(std::string_view t) {
-    GameObject* found = nullptr;
-    Engine::Get().world().ForEachObject(
-        [&](GameObject* go) {
-            if (go->tag == t) {
-                found = go;
-                return false;
-            }
-            return true;
-        },
-        false);
-    return found;
+    return FindFirst([t](GameObject* go) { return go->tag == t; });
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view t) {

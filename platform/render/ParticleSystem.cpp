@@ -1,7 +1,10 @@
 // Particle simulation. Shapes emit along the object's up axis (a cone opens upwards), which is
 // how the tornado funnels are authored. The simulation has its own random generator.
+// Scaling is local: a system follows its parents' position and rotation but only its own scale,
+// so a growing tornado's particles grow through their settings (start size, speed), not twice.
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include "platform/render/Components.h"
 
 namespace {
@@ -17,10 +20,11 @@ float Rand(uint64_t& s, float a, float b) { return a + (b - a) * Rand01(s); }
 void ParticleSystem::Simulate(float dt) {
     particles_.clear();
     if (dt < 0.0f) dt = 0.0f;
-    const glm::mat4& world = transform->localToWorldMatrix();
     Vector3 origin = transform->position();
+    Vector3 scl = transform->localScale();
+    const glm::mat4 world = glm::translate(glm::mat4(1.0f), origin) * glm::mat4_cast(transform->rotation()) *
+                            glm::scale(glm::mat4(1.0f), scl);
     Vector3 up = glm::normalize(transform->up());
-    Vector3 scl = transform->lossyScale();
     float scale = std::max({std::fabs(scl.x), std::fabs(scl.y), std::fabs(scl.z)});
 
     // Emission.
