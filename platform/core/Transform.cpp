@@ -195,7 +195,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto& c = parent_->children_;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
     }
-    Transform* old = parent_;
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
@@ -213,7 +212,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     MarkDirty();
     if (gameObject && Engine::Exists()) Engine::Get().world().OnParentChanged(gameObject);
-    (void)old;
 }
 
 Transform* Transform::GetChild(int index) const {
