@@ -329,7 +329,9 @@ TEST_F(CoreTest, FieldsReadAndWriteAsJson) {
     EXPECT_TRUE(seen["buddy"].is_null());
     std::string err;
     LambdaFieldVisitor write([&](const char* n, FieldAccess& f) {
-        if (std::string(n) == "buddy") EXPECT_TRUE(f.Set("Other", err));
+        if (std::string(n) == "buddy") {
+            EXPECT_TRUE(f.Set("Other", err));
+        }
         if (std::string(n) == "value") {
             EXPECT_FALSE(f.Set("not a number", err));
             EXPECT_TRUE(f.Set(7, err));

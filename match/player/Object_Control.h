@@ -16,7 +16,7 @@ enum class GameObjectType : int {
     SuperBigBuliding = 4,
 };
 
-class Object_Control : public Behaviour {
+class Object_Control final : public Behaviour {
 public:
     GameObjectType ObjectType = GameObjectType::pinhead;  ///< size class (from the scene)
     Ref<Transform> player;             ///< the scene object "Player"

@@ -10,7 +10,7 @@
 #include "platform/ui/UI.h"
 #include "match/player/ParticlesSize.h"
 
-class Player_Control : public Behaviour {
+class Player_Control final : public Behaviour {
 public:
     static inline Ref<Player_Control> _instance;  ///< the player tornado
 

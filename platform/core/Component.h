@@ -23,6 +23,13 @@ public:
     Transform* transform = nullptr;   ///< that object's transform
 
     virtual const char* TypeName() const = 0;
+    /// One address per component class (COMPONENT gives it): an exact type test without RTTI
+    /// string compares. GetComponent of a final class uses it.
+    virtual const void* TypeTag() const { return nullptr; }
+    /// The collider this is, if it is one (cheaper than a dynamic_cast in the physics loops).
+    virtual Collider* AsCollider() { return nullptr; }
+    /// Whether this marks a moving body for the physics (MovingBody).
+    virtual bool IsMovingBody() const { return false; }
     virtual std::unique_ptr<Component> Clone() const = 0;
     /// Every field in declaration order (FIELDS).
     virtual void VisitFields(FieldVisitor& visitor) { (void)visitor; }

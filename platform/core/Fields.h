@@ -189,6 +189,11 @@ private:
 #define COMPONENT(T)                                                                   \
 public:                                                                                \
     static constexpr const char* StaticTypeName() { return #T; }                       \
+    static const void* StaticTypeTag() {                                               \
+        static const char tag = 0;                                                     \
+        return &tag;                                                                   \
+    }                                                                                  \
+    const void* TypeTag() const override { return StaticTypeTag(); }                   \
     const char* TypeName() const override { return #T; }                               \
     std::unique_ptr<Component> Clone() const override { return std::make_unique<T>(*this); }
 

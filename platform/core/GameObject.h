@@ -1,4 +1,5 @@
 #pragma once
+#include <type_traits>
 // Scene objects: a name, a tag, a layer, an active flag, a transform and components.
 // Objects are created through GameObject::Create (or Instantiate) and owned by the world;
 // Destroy removes them at the end of the frame.
@@ -87,16 +88,28 @@ T* GameObject::AddComponent() {
 
 template <class T>
 T* GameObject::GetComponent() const {
-    for (const auto& c : components_)
-        if (auto* p = dynamic_cast<T*>(c.get())) return p;
+    if constexpr (std::is_final_v<T> && requires { T::StaticTypeTag(); }) {
+        const void* tag = T::StaticTypeTag();
+        for (const auto& c : components_)
+            if (c->TypeTag() == tag) return static_cast<T*>(c.get());
+    } else {
+        for (const auto& c : components_)
+            if (auto* p = dynamic_cast<T*>(c.get())) return p;
+    }
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
-    for (const auto& c : components_)
-        if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+    if constexpr (std::is_final_v<T> && requires { T::StaticTypeTag(); }) {
+        const void* tag = T::StaticTypeTag();
+        for (const auto& c : components_)
+            if (c->TypeTag() == tag) out.push_back(static_cast<T*>(c.get()));
+    } else {
+        for (const auto& c : components_)
+            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+    }
     return out;
 }
 

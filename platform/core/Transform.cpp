@@ -86,6 +86,7 @@ void Transform::VisitFields(FieldVisitor& v) {
 void Transform::MarkDirty() {
     worldDirty_ = true;
     version_++;
+    NoteChange();
     for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -15,6 +15,17 @@ using Color = glm::vec4;
 
 enum class Space { Self, World };
 
+class Transform;
+/// Hears when a watched transform's world placement or its object's activity may have changed:
+/// caches of placed things (the physics broad phase) stay current without scanning everything.
+class TransformWatcher {
+public:
+    virtual void TransformChanged(Transform& t) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 namespace vec3 {
 inline const Vector3 up{0, 1, 0};
 inline const Vector3 forward{0, 0, 1};
@@ -88,6 +99,22 @@ public:
     /// Bumped whenever this transform's world placement may have changed (physics caches use it).
     uint32_t version() const { return version_; }
 
+    /// One watcher per transform (nullptr: none). It is told once per change until it calls
+    /// ClearChangeNote(), so a transform that moves many times between two looks costs one note.
+    void SetWatcher(TransformWatcher* w) {
+        watcher_ = w;
+        changeNoted_ = false;
+    }
+    TransformWatcher* watcher() const { return watcher_; }
+    void ClearChangeNote() { changeNoted_ = false; }
+    /// Tells the watcher without a change of placement (the object's activity changed).
+    void NoteChange() {
+        if (watcher_ && !changeNoted_) {
+            changeNoted_ = true;
+            watcher_->TransformChanged(*this);
+        }
+    }
+
 private:
     friend class World;
     void MarkDirty();
@@ -99,4 +126,6 @@ private:
     mutable glm::mat4 world_{1.0f};
     mutable bool worldDirty_ = true;
     uint32_t version_ = 1;
+    TransformWatcher* watcher_ = nullptr;
+    bool changeNoted_ = false;
 };

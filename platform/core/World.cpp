@@ -131,6 +131,7 @@ void World::RefreshActive(GameObject* go, bool parentActive) {
     bool now = go->activeSelf_ && parentActive;
     if (now != go->activeInHierarchy_) {
         go->activeInHierarchy_ = now;
+        go->transform->NoteChange();
         bool live = go->inWorld_ && !go->isTemplate_ && mode_ == Mode::Live;
         if (live) {
             std::vector<Behaviour*> bs;

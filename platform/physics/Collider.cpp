@@ -34,7 +34,7 @@ void Collider::OnWorldExit() {
 }
 
 Collider::~Collider() {
-    if (world_) world_->Unregister(this);
+    if (world_) world_->Unregister(this, true);
 }
 
 void MovingBody::OnWorldEnter() { PhysicsWorld::NoteBodiesChanged(); }

@@ -43,6 +43,7 @@ public:
     Vector3 center{0.0f}; ///< local offset of the shape
 
     virtual ColliderShape shape() const = 0;
+    Collider* AsCollider() override { return this; }
     /// World-space axis-aligned bounds of the shape.
     Bounds bounds() const;
     /// Disabling drops the collider's contacts at once without leave calls (deactivated and
@@ -101,6 +102,7 @@ public:
 class MovingBody final : public Component {
 public:
     COMPONENT(MovingBody)
+    bool IsMovingBody() const override { return true; }
     /// Adding or removing a MovingBody makes the physics worlds sort their colliders into
     /// moving and static ones again at the next step.
     void OnWorldEnter() override;

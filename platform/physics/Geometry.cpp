@@ -167,23 +167,28 @@ bool BuildWorldShape(const Collider& c, Shape& out) {
     const Vector3 s = glm::abs(t->lossyScale());
     auto toWorld = [&m](const Vector3& p) { return Vector3(m * glm::vec4(p, 1.0f)); };
 
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+    const ColliderShape kind = c.shape();
+    if (kind == ColliderShape::Box) {
+        auto* box = static_cast<const BoxCollider*>(&c);
         out.kind = Kind::Box;
         out.center = toWorld(c.center);
         out.axes = rot;
         out.half = glm::abs(box->size) * s * 0.5f;
-    } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
+    } else if (kind == ColliderShape::Mesh) {
+        auto* mesh = static_cast<const MeshCollider*>(&c);
         Vector3 lo = glm::min(mesh->boundsMin, mesh->boundsMax);
         Vector3 hi = glm::max(mesh->boundsMin, mesh->boundsMax);
         out.kind = Kind::Box;
         out.center = toWorld(c.center + (lo + hi) * 0.5f);
         out.axes = rot;
         out.half = (hi - lo) * s * 0.5f;
-    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+    } else if (kind == ColliderShape::Sphere) {
+        auto* sphere = static_cast<const SphereCollider*>(&c);
         out.kind = Kind::Sphere;
         out.center = toWorld(c.center);
         out.radius = std::fabs(sphere->radius) * MaxComponent(s);
-    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+    } else if (kind == ColliderShape::Capsule) {
+        auto* cap = static_cast<const CapsuleCollider*>(&c);
         int dir = cap->direction >= 0 && cap->direction <= 2 ? cap->direction : 1;
         float along = s[dir];
         float across = std::max(s[(dir + 1) % 3], s[(dir + 2) % 3]);

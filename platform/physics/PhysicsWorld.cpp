@@ -61,7 +61,7 @@ constexpr int kKeySize = 9;
 
 } // namespace
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformWatcher {
     /// What every step reads for every collider, packed apart from the rest: checking thousands
     /// of resting colliders then reads little more than their objects' active flags and their
     /// transforms' versions.
@@ -74,6 +74,7 @@ struct PhysicsWorld::Impl {
         bool enabled = false;  ///< the collider's enabled flag (Collider::SetEnabled keeps it)
         bool live = false;     ///< took part at its last sync
         bool moving = false;   ///< has a body
+        bool listed = false;   ///< in `movers`
     };
     struct Key {
         float v[kKeySize] = {}; ///< the collider values the cached shape was built from
@@ -113,12 +114,43 @@ struct PhysicsWorld::Impl {
     std::vector<int> big;          ///< large static colliders
     std::vector<int> movers;       ///< live moving colliders with a valid shape
     std::vector<int> sortedMovers; ///< scratch
+    std::vector<int> validMovers;  ///< scratch
     bool hasStatic = false;
     Bounds staticExtent;           ///< grows to cover every static collider placed in the grid
 
-    std::vector<int> pending;   ///< registered or enabled since the last full sync
+    std::vector<int> pending;   ///< registered or enabled since the last sync
+    std::vector<Handle> moved;  ///< watched transforms that moved or changed activity since
     std::vector<int> recheck;   ///< scratch: query candidates that changed since the last sync
-    long long syncFrame = -2;   ///< engine frame of the last full sync
+    PhysicsWorld* owner = nullptr;
+
+    // A collider's transform tells the world when it moves (or its object's activity changes),
+    // so a sync looks only at what changed instead of at every registered collider.
+    void TransformChanged(Transform& t) override { moved.push_back(t.handle()); }
+
+    /// Watches t while a collider of this world sits on its object; stops when the last goes.
+    void UpdateWatch(Transform* t, const Collider* leaving) {
+        if (!t || !t->gameObject) return;
+        bool any = false;
+        for (const auto& comp : t->gameObject->components()) {
+            const Collider* c = comp->AsCollider();
+            if (c && c != leaving && c->world_ == owner) any = true;
+        }
+        if (any && t->watcher() != this) {
+            t->SetWatcher(this);
+            watched.push_back(t->handle());
+            if (watched.size() > 2 * registered + 64) {
+                watched.erase(std::remove_if(watched.begin(), watched.end(),
+                                             [this](Handle h) {
+                                                 auto* w = static_cast<Transform*>(ObjectTable::Get(h));
+                                                 return !w || w->watcher() != this;
+                                             }),
+                              watched.end());
+            }
+        } else if (!any && t->watcher() == this) {
+            t->SetWatcher(nullptr);
+        }
+    }
+    std::vector<Handle> watched; ///< transforms this world may be watching (some may have gone)
 
     std::vector<Pair> contacts; ///< sorted
     std::vector<Pair> next;     ///< scratch
@@ -145,10 +177,12 @@ struct PhysicsWorld::Impl {
     }
 
     static Type TypeOf(const Collider* c) {
-        if (dynamic_cast<const BoxCollider*>(c)) return Type::Box;
-        if (dynamic_cast<const SphereCollider*>(c)) return Type::Sphere;
-        if (dynamic_cast<const CapsuleCollider*>(c)) return Type::Capsule;
-        if (dynamic_cast<const MeshCollider*>(c)) return Type::Mesh;
+        switch (c->shape()) {
+        case ColliderShape::Box: return Type::Box;
+        case ColliderShape::Sphere: return Type::Sphere;
+        case ColliderShape::Capsule: return Type::Capsule;
+        case ColliderShape::Mesh: return Type::Mesh;
+        }
         return Type::Other;
     }
 
@@ -190,7 +224,7 @@ struct PhysicsWorld::Impl {
         for (int depth = 0; t && depth < 4096; t = t->parent(), depth++) {
             if (!t->gameObject) continue;
             for (const auto& comp : t->gameObject->components())
-                if (comp && typeid(*comp) == typeid(MovingBody)) return t;
+                if (comp && comp->IsMovingBody()) return t;
         }
         return nullptr;
     }
@@ -272,46 +306,73 @@ struct PhysicsWorld::Impl {
         h.live = true;
         if (h.moving || !s.valid) GridRemove(i);
         else GridPlace(i);
+        if (!h.listed && IsMover(i)) {
+            h.listed = true;
+            movers.push_back(i);
+        }
     }
 
-    bool IsMover(int i) const { return hot[i].c && hot[i].live && hot[i].moving && slots[i].valid; }
+    /// Live and moving; `movers` lists these, those whose shape is not finite right now included
+    /// (they must be looked at again at each sync), and the tests skip shapes that aren't valid.
+    bool IsMover(int i) const { return hot[i].c && hot[i].live && hot[i].moving; }
 
-    static long long CurrentFrame() { return Engine::Exists() ? Engine::Get().clock.frameCount : -1; }
-
-    /// Every collider: at each physics step, and before the first query of a frame.
+    /// Every collider, when a MovingBody came or went (which colliders move may have changed).
     void SyncAll() {
         bool reclassify = seenEpoch != g_bodyEpoch;
         seenEpoch = g_bodyEpoch;
         const int n = static_cast<int>(hot.size());
-        movers.clear();
         for (int i = 0; i < n; i++) {
             if (i + kPrefetchAhead < n) Prefetch(hot[i + kPrefetchAhead]);
             SyncSlot(i, reclassify);
-            if (hot[i].moving && IsMover(i)) movers.push_back(i);
         }
         pending.clear();
-        syncFrame = CurrentFrame();
+        ClearMoved();
+        SyncMovers();
     }
 
-    /// Before a query: everything once per frame; otherwise the moving colliders and those
-    /// registered or enabled since. Static candidates of the query are checked one by one
-    /// (Stale), so a query sees every collider as it is now except a static one moved into its
-    /// reach, or activated, since the frame's first query or the last step.
-    void SyncForQuery() {
-        long long frame = CurrentFrame();
-        if (frame < 0 || frame != syncFrame || seenEpoch != g_bodyEpoch) {
+    void ClearMoved() {
+        for (Handle h : moved)
+            if (auto* t = static_cast<Transform*>(ObjectTable::Get(h))) t->ClearChangeNote();
+        moved.clear();
+    }
+
+    /// The moving colliders pick up new values every time; those that stopped moving leave.
+    void SyncMovers() {
+        size_t out = 0;
+        for (size_t k = 0; k < movers.size(); k++) {
+            int i = movers[k];
+            SyncSlot(i, false);
+            if (IsMover(i)) movers[out++] = i;
+            else hot[i].listed = false;
+        }
+        movers.resize(out);
+    }
+
+    /// Before a step and before a query: the colliders registered, enabled, moved or
+    /// (de)activated since the last sync, and the moving ones.
+    void Sync() {
+        if (seenEpoch != g_bodyEpoch) {
             SyncAll();
             return;
         }
-        if (pending.empty() && movers.empty()) return;
-        for (int i : pending) SyncSlot(i, false);
-        for (int i : movers) SyncSlot(i, false);
-        movers.insert(movers.end(), pending.begin(), pending.end());
+        for (size_t k = 0; k < pending.size(); k++) SyncSlot(pending[k], false);
         pending.clear();
-        std::sort(movers.begin(), movers.end());
-        movers.erase(std::unique(movers.begin(), movers.end()), movers.end());
-        movers.erase(std::remove_if(movers.begin(), movers.end(), [this](int i) { return !IsMover(i); }), movers.end());
+        for (size_t k = 0; k < moved.size(); k++) {
+            auto* t = static_cast<Transform*>(ObjectTable::Get(moved[k]));
+            if (!t) continue;
+            t->ClearChangeNote();
+            if (!t->gameObject) continue;
+            for (const auto& comp : t->gameObject->components()) {
+                Collider* c = comp->AsCollider();
+                if (!c || c->world_ != owner) continue;
+                const int i = c->physicsIndex;
+                if (i >= 0 && static_cast<size_t>(i) < hot.size() && hot[i].c == c) SyncSlot(i, false);
+            }
+        }
+        moved.clear();
+        SyncMovers();
     }
+    void SyncForQuery() { Sync(); }
 
     /// A static query candidate whose object was deactivated or whose transform changed since it
     /// was last synced.
@@ -337,7 +398,10 @@ struct PhysicsWorld::Impl {
 
     void FindPairs(std::vector<Pair>& out) {
         out.clear();
-        for (int m : movers) {
+        validMovers.clear();
+        for (int m : movers)
+            if (slots[m].valid) validMovers.push_back(m);
+        for (int m : validMovers) {
             uint32_t st = NewStamp();
             slots[m].stamp = st;
             auto visit = [&](int j) {
@@ -352,7 +416,7 @@ struct PhysicsWorld::Impl {
             for (int j : big) visit(j);
         }
         // moving against moving: sweep along x
-        sortedMovers = movers;
+        sortedMovers = validMovers;
         std::sort(sortedMovers.begin(), sortedMovers.end(),
                   [this](int a, int b) { return slots[a].box.min.x < slots[b].box.min.x; });
         for (size_t i = 0; i < sortedMovers.size(); i++) {
@@ -393,8 +457,6 @@ struct PhysicsWorld::Impl {
         for (size_t k = 0; k < recheck.size(); k++) {
             int j = recheck[k];
             SyncSlot(j, false);
-            if (hot[j].moving && IsMover(j) && std::find(movers.begin(), movers.end(), j) == movers.end())
-                movers.push_back(j);
             if (hot[j].c && hot[j].live && slots[j].valid && LayerInMask(hot[j].go->layer, mask)) test(j);
         }
         recheck.clear();
@@ -403,9 +465,12 @@ struct PhysicsWorld::Impl {
 
 // ---------------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { impl_->owner = this; }
 
 PhysicsWorld::~PhysicsWorld() {
+    for (Handle th : impl_->watched)
+        if (auto* t = static_cast<Transform*>(ObjectTable::Get(th)); t && t->watcher() == impl_.get())
+            t->SetWatcher(nullptr);
     for (auto& h : impl_->hot)
         if (h.c) {
             h.c->world_ = nullptr;
@@ -445,18 +510,25 @@ void PhysicsWorld::Register(Collider* c) {
     c->physicsIndex = i;
     w.registered++;
     w.pending.push_back(i);
+    w.UpdateWatch(c->transform, nullptr);
 }
 
-void PhysicsWorld::Unregister(Collider* c) {
+void PhysicsWorld::Unregister(Collider* c) { Unregister(c, false); }
+
+void PhysicsWorld::Unregister(Collider* c, bool dying) {
     if (!c || c->world_ != this) return;
     Impl& w = *impl_;
     int i = c->physicsIndex;
+    // A collider being destroyed may sit on an object that is half gone: leave its transform be
+    // (a watch left on a live transform only costs an empty look; the world clears it at the end).
+    if (!dying) w.UpdateWatch(c->transform, c);
     c->world_ = nullptr;
     c->physicsIndex = -1;
     if (i < 0 || static_cast<size_t>(i) >= w.slots.size() || w.hot[i].c != c) return;
     w.DropContactsOf(i);
     w.GridRemove(i);
     w.movers.erase(std::remove(w.movers.begin(), w.movers.end(), i), w.movers.end());
+    w.pending.erase(std::remove(w.pending.begin(), w.pending.end(), i), w.pending.end());
     w.slots[i] = Impl::Slot{};
     w.hot[i] = Impl::Hot{};
     w.freeSlots.push_back(i);
@@ -471,6 +543,7 @@ void PhysicsWorld::Forget(Collider* c) {
     w.DropContactsOf(i);
     w.GridRemove(i);
     w.movers.erase(std::remove(w.movers.begin(), w.movers.end(), i), w.movers.end());
+    w.hot[i].listed = false;
     w.hot[i].live = false;
     w.hot[i].enabled = c->isEnabled();
 }
@@ -492,7 +565,7 @@ void PhysicsWorld::Step(const ContactCallback& report) {
     } guard{w.inStep};
     w.inStep = true;
 
-    w.SyncAll();
+    w.Sync();
     // Contacts of colliders that stopped taking part go without a report.
     w.contacts.erase(std::remove_if(w.contacts.begin(), w.contacts.end(),
                                     [&w](const Impl::Pair& p) {

@@ -46,6 +46,8 @@ private:
     friend class Collider;
     /// Collider::SetEnabled tells the world its flag (steps read it from here).
     void NoteEnabled(Collider* c);
+    /// Unregister from the collider's destructor, touching nothing else of its object.
+    void Unregister(Collider* c, bool dying);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
