@@ -141,6 +141,8 @@ json Driver::Op(const json& req, bool& quit) {
         }
         if (!found) throw DriverError("the component " + std::string(c->TypeName()) + " has no field \"" + field + "\"");
         if (!ok) throw DriverError("cannot set " + field + ": " + error);
+        // A new value may give a resting behaviour work again.
+        if (auto* b = dynamic_cast<Behaviour*>(c)) b->WakeFixedUpdate();
     } else if (op == "find") {
         std::string name, tag, component;
         if (req.contains("name") && req["name"].is_string()) name = req["name"].get<std::string>();

@@ -173,7 +173,8 @@ GameObject* BuildObject(const MapObject& o, Transform* parent, int index) {
         mover->speed = o.speed > 0.0f ? o.speed : 5.0f;
         mover->loop = true;
         mover->moveOnStart = true;
-        go->AddComponent<MovingBody>();
+        // No moving body: like every prop it is a plain trigger that only the tornadoes touch
+        // (a car brushing a bench is nothing to either of them); the grid follows it as it drives.
     }
     props::AddKindBehaviours(go, o.kind, index, onRoute);
     return go;

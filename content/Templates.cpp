@@ -28,13 +28,16 @@ using ui::kCenter;
 GameObject* Gold() {
     GameObject* go = GameObject::Create("Gold");
     go->tag = "Gold";
-    MeshRenderer* r = go->AddComponent<MeshRenderer>();
-    r->mesh = models::GoldCoinMesh();
-    r->materials = {Material{"Unlit/Texture", Color(1.0f), 0, kGold}};
     SphereCollider* c = go->AddComponent<SphereCollider>();
     c->radius = 0.7f;
     go->AddComponent<Object_Control>()->ObjectType = GameObjectType::pinhead;
-    go->AddComponent<GoldRot>();
+    // The coin spins on a child of its own: the round trigger above stays put while it turns.
+    GameObject* coin = GameObject::Create("Coin", go->transform);
+    coin->tag = "Gold";
+    MeshRenderer* r = coin->AddComponent<MeshRenderer>();
+    r->mesh = models::GoldCoinMesh();
+    r->materials = {Material{"Unlit/Texture", Color(1.0f), 0, kGold}};
+    coin->AddComponent<GoldRot>();
     return go;
 }
 

@@ -41,7 +41,12 @@ void Object_Control::Start() {
 }
 
 void Object_Control::FixedUpdate() {
-    if (!isTrgger || !Go) return;
+    if (!isTrgger || !Go || !isRoolUp) {
+        // Nothing to do until a tornado touches it and takes it (thousands of props wait like
+        // this); the contact that marks it wakes it.
+        SleepFixedUpdate();
+        return;
+    }
     if (Go->CompareTag("Player")) UnderAttack();
     else if (Go->CompareTag("Enemy")) Enemy_UnderAttack(Go.get());
 }
@@ -57,6 +62,7 @@ Collider* Object_Control::OwnCollider() const {
 void Object_Control::OnTriggerEnter(Collider& other) {
     Go = other.transform;
     isTrgger = true;
+    WakeFixedUpdate();
     int level = 0;
     bool tornado = false;
     if (other.CompareTag("Player")) {

@@ -275,6 +275,7 @@ void Player_Control::OnTriggerEnter(Collider& other) {
     const int level = windLevel;
     if (type < level) {
         oc->isRoolUp = true;
+        oc->WakeFixedUpdate();
         if (go->CompareTag("SplineMove"))
             if (auto* mover = go->GetComponent<PathMover>()) mover->Stop();
     } else if (type == level && level >= 1 && level <= 4) {

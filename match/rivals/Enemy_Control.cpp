@@ -317,6 +317,7 @@ void Enemy_Control::OnTriggerEnter(Collider& other) {
     const int type = static_cast<int>(oc->ObjectType);
     if (type < windLevel) {
         oc->isRoolUp = true;
+        oc->WakeFixedUpdate();
         if (other.CompareTag("SplineMove"))
             if (auto* mover = other.gameObject->GetComponent<PathMover>()) mover->Stop();
     } else if (type == windLevel && windLevel <= 4) {

@@ -91,6 +91,11 @@ public:
     virtual bool CallByName(std::string_view name) { (void)name; return false; }
     virtual bool MakeRoutine(std::string_view name, Routine& out) { (void)name; (void)out; return false; }
 
+    /// Puts the behaviour back into the physics-step calls after SleepFixedUpdate (nothing
+    /// otherwise). Anything that hands a sleeping behaviour work calls it; so does the driver
+    /// after it sets a field.
+    void WakeFixedUpdate();
+
 protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -105,10 +110,18 @@ protected:
     virtual void OnGUI() { idle_ |= kIdleGUI; }
     virtual void OnDestroy() {}
 
+    /// Leaves the physics-step calls until WakeFixedUpdate: for a FixedUpdate that has nothing
+    /// to do until an event (a contact) gives it work, among thousands of such behaviours. The
+    /// order of the calls among behaviours stays the wake order.
+    void SleepFixedUpdate() { asleep_ |= kIdleFixed; }
+
 private:
     friend class World;
     enum : uint8_t { kIdleUpdate = 1, kIdleLate = 2, kIdleFixed = 4, kIdleGUI = 8 };
-    uint8_t idle_ = 0; ///< per-frame calls this behaviour does not override
+    uint8_t idle_ = 0;   ///< per-frame calls this behaviour does not override
+    uint8_t asleep_ = 0; ///< per-frame calls this behaviour asked to leave for now
+    uint8_t listed_ = 0; ///< per-frame call lists this behaviour is in (or queued to rejoin)
+    uint64_t order_ = 0; ///< wake order: its place in every call list
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false; ///< OnEnable ran and OnDisable has not since

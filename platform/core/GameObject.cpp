@@ -111,6 +111,10 @@ void Behaviour::SetEnabled(bool on) {
     if (Engine::Exists()) Engine::Get().world().OnBehaviourEnabledChanged(this);
 }
 
+void Behaviour::WakeFixedUpdate() {
+    if ((asleep_ & kIdleFixed) && Engine::Exists()) Engine::Get().world().WakeFixed(this);
+}
+
 void Behaviour::Invoke(std::string_view n, float delay) { Engine::Get().world().AddTimedCall(this, std::string(n), delay, 0.0f); }
 void Behaviour::InvokeRepeating(std::string_view n, float delay, float rate) {
     Engine::Get().world().AddTimedCall(this, std::string(n), delay, rate > 0 ? rate : 0.0f);

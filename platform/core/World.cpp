@@ -99,11 +99,13 @@ void World::Wake(GameObject* go) {
 
 void World::Register(Behaviour* b) {
     b->awoken_ = true;
-    Handle h = b->handle();
-    fixedList_.push_back(h);
-    updateList_.push_back(h);
-    lateList_.push_back(h);
-    guiList_.push_back(h);
+    b->order_ = ++orderSeq_;
+    b->listed_ = Behaviour::kIdleUpdate | Behaviour::kIdleLate | Behaviour::kIdleFixed | Behaviour::kIdleGUI;
+    const Entry e{b->handle(), b->order_};
+    fixedList_.push_back(e);
+    updateList_.push_back(e);
+    lateList_.push_back(e);
+    guiList_.push_back(e);
 }
 
 void World::CallEnable(Behaviour* b) {
@@ -424,22 +426,31 @@ void World::RemoveFromStore(GameObject* go) {
 // ---- per-frame passes ---------------------------------------------------------------------------
 
 template <class F>
-void World::ForEachBehaviour(std::vector<Handle>& list, uint8_t idleBit, F&& f) {
+void World::ForEachBehaviour(std::vector<Entry>& list, uint8_t idleBit, F&& f) {
     // Calls f for each started, active and enabled behaviour of the list, in order. Entries that
-    // are destroyed or turn out not to use this call are dropped as the list is walked; entries
-    // added meanwhile are kept for the next pass.
+    // are destroyed, turn out not to use this call or asked to sleep are dropped as the list is
+    // walked; entries added meanwhile are kept for the next pass.
     size_t n = list.size();
     size_t out = 0;
+    auto drop = [idleBit](Behaviour* b) {
+        if (!b) return true;
+        if (b->idle_ & idleBit) return true;
+        if (b->asleep_ & idleBit) {
+            b->listed_ &= static_cast<uint8_t>(~idleBit);
+            return true;
+        }
+        return false;
+    };
     for (size_t i = 0; i < n; i++) {
-        Handle h = list[i];
-        auto* b = static_cast<Behaviour*>(ObjectTable::Get(h));
-        if (!b || (b->idle_ & idleBit)) continue;
+        const Entry e = list[i];
+        auto* b = static_cast<Behaviour*>(ObjectTable::Get(e.h));
+        if (drop(b)) continue;
         if (b->started_ && b->enabled_ && b->gameObject->activeInHierarchy_) {
             f(b);
-            b = static_cast<Behaviour*>(ObjectTable::Get(h));
-            if (!b || (b->idle_ & idleBit)) continue;
+            b = static_cast<Behaviour*>(ObjectTable::Get(e.h));
+            if (drop(b)) continue;
         }
-        list[out++] = h;
+        list[out++] = e;
     }
     // Keep what was appended during the pass.
     for (size_t i = n; i < list.size(); i++) list[out++] = list[i];
@@ -459,7 +470,23 @@ void World::RunStarts() {
     }
 }
 
+void World::WakeFixed(Behaviour* b) {
+    b->asleep_ &= static_cast<uint8_t>(~Behaviour::kIdleFixed);
+    if (!b->awoken_ || (b->listed_ & Behaviour::kIdleFixed) || (b->idle_ & Behaviour::kIdleFixed)) return;
+    b->listed_ |= Behaviour::kIdleFixed;
+    fixedWake_.push_back({b->handle(), b->order_});
+}
+
 void World::RunFixedUpdate() {
+    if (!fixedWake_.empty()) {
+        // The woken rejoin at their places in wake order.
+        auto byOrder = [](const Entry& a, const Entry& b) { return a.order < b.order; };
+        std::sort(fixedWake_.begin(), fixedWake_.end(), byOrder);
+        const auto mid = static_cast<std::ptrdiff_t>(fixedList_.size());
+        fixedList_.insert(fixedList_.end(), fixedWake_.begin(), fixedWake_.end());
+        std::inplace_merge(fixedList_.begin(), fixedList_.begin() + mid, fixedList_.end(), byOrder);
+        fixedWake_.clear();
+    }
     ForEachBehaviour(fixedList_, Behaviour::kIdleFixed, [this](Behaviour* b) { Guard("FixedUpdate", b, [b] { b->FixedUpdate(); }); });
 }
 void World::RunUpdate() {

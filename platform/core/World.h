@@ -45,6 +45,8 @@ public:
     void OnActiveChanged(GameObject* go);
     void OnParentChanged(GameObject* go);
     void OnBehaviourEnabledChanged(Behaviour* b);
+    /// Back into the physics-step calls (Behaviour::WakeFixedUpdate); it rejoins at the next step.
+    void WakeFixed(Behaviour* b);
 
     // per-frame passes, in frame order
     void RunStarts();
@@ -68,6 +70,10 @@ public:
     size_t objectCount() const { return objects_.size(); }
 
 private:
+    struct Entry {
+        Handle h;
+        uint64_t order;
+    };
     struct TimedCall {
         Handle owner;
         std::string name;
@@ -98,7 +104,7 @@ private:
     void DestroyTree(GameObject* go);
     void DestroyComponent(Component* c);
     void RemoveFromStore(GameObject* go);
-    template <class F> void ForEachBehaviour(std::vector<Handle>& list, uint8_t idleBit, F&& f);
+    template <class F> void ForEachBehaviour(std::vector<Entry>& list, uint8_t idleBit, F&& f);
     void Register(Behaviour* b);
     template <class F> void Guard(const char* what, Behaviour* b, F&& f);
 
@@ -108,7 +114,9 @@ private:
     std::vector<GameObject*> roots_;                     ///< live roots in creation order
     // The call lists of each per-frame pass, in wake order; a behaviour leaves a list once it is
     // seen not to override that call, so idle behaviours cost nothing.
-    std::vector<Handle> fixedList_, updateList_, lateList_, guiList_;
+    std::vector<Entry> fixedList_, updateList_, lateList_, guiList_; ///< each sorted by order
+    std::vector<Entry> fixedWake_; ///< woken since the last step, to be merged into fixedList_
+    uint64_t orderSeq_ = 0;
     std::vector<Handle> pendingStart_;
     std::vector<TimedCall> timed_;
     std::vector<RoutineEntry> routines_;

@@ -370,8 +370,17 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             }
         }
         moved.clear();
+    }
+
+    /// Before a step: what changed, and the moving colliders' own values (a collider's size
+    /// can change without its transform moving).
+    void SyncForStep() {
+        Sync();
         SyncMovers();
     }
+
+    /// Before a query: what changed since the last look. Moving colliders that were not moved
+    /// keep the values of the last step.
     void SyncForQuery() { Sync(); }
 
     /// A static query candidate whose object was deactivated or whose transform changed since it
@@ -565,7 +574,7 @@ void PhysicsWorld::Step(const ContactCallback& report) {
     } guard{w.inStep};
     w.inStep = true;
 
-    w.Sync();
+    w.SyncForStep();
     // Contacts of colliders that stopped taking part go without a report.
     w.contacts.erase(std::remove_if(w.contacts.begin(), w.contacts.end(),
                                     [&w](const Impl::Pair& p) {
