@@ -84,7 +84,7 @@ void Transform::VisitFields(FieldVisitor& v) {
 }
 
 void Transform::MarkDirty() {
-    worldDirty_ = true;
+    cached_ = 0;
     version_++;
     NoteChange();
     for (Transform* c : children_) c->MarkDirty();
@@ -104,13 +104,26 @@ void Transform::SetLocalScale(const Vector3& s) {
 }
 
 const glm::mat4& Transform::localToWorldMatrix() const {
-    if (worldDirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
+    if (!(cached_ & kMatrix)) {
+        // translate * rotate * scale, built directly
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        glm::mat4 local(1.0f);
+        local[0] = glm::vec4(r[0] * localScale_.x, 0.0f);
+        local[1] = glm::vec4(r[1] * localScale_.y, 0.0f);
+        local[2] = glm::vec4(r[2] * localScale_.z, 0.0f);
+        local[3] = glm::vec4(localPosition_, 1.0f);
         world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        worldDirty_ = false;
+        cached_ |= kMatrix;
     }
     return world_;
+}
+
+const glm::mat4& Transform::worldToLocal() const {
+    if (!(cached_ & kInverse)) {
+        worldInverse_ = glm::inverse(localToWorldMatrix());
+        cached_ |= kInverse;
+    }
+    return worldInverse_;
 }
 
 Vector3 Transform::position() const {
@@ -118,10 +131,22 @@ Vector3 Transform::position() const {
     return Vector3(localToWorldMatrix()[3]);
 }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+    if (!parent_) return localRotation_;
+    if (!(cached_ & kRotation)) {
+        worldRotation_ = parent_->rotation() * localRotation_;
+        cached_ |= kRotation;
+    }
+    return worldRotation_;
+}
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (!parent_) return localScale_;
+    if (!(cached_ & kScale)) {
+        worldScale_ = parent_->lossyScale() * localScale_;
+        cached_ |= kScale;
+    }
+    return worldScale_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -129,7 +154,7 @@ void Transform::SetPosition(const Vector3& p) {
         SetLocalPosition(p);
         return;
     }
-    SetLocalPosition(Vector3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(p, 1.0f)));
+    SetLocalPosition(Vector3(parent_->worldToLocal() * glm::vec4(p, 1.0f)));
 }
 
 void Transform::SetRotation(const Quaternion& q) {
@@ -140,7 +165,7 @@ Vector3 Transform::TransformPoint(const Vector3& p) const {
     return Vector3(localToWorldMatrix() * glm::vec4(p, 1.0f));
 }
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    return Vector3(glm::inverse(localToWorldMatrix()) * glm::vec4(p, 1.0f));
+    return Vector3(worldToLocal() * glm::vec4(p, 1.0f));
 }
 Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
 
@@ -200,7 +225,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         if (parent_) {
-            localPosition_ = Vector3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(wp, 1.0f));
+            localPosition_ = Vector3(parent_->worldToLocal() * glm::vec4(wp, 1.0f));
             localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * wr);
             Vector3 ps = parent_->lossyScale();
             localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,

@@ -9,6 +9,7 @@ void PathMover::StartMove() {
     if (waypoints.empty()) return;
     transform->SetPosition(waypoints.front());
     next_ = waypoints.size() > 1 ? 1 : 0;
+    facing_ = static_cast<size_t>(-1);
     moving_ = waypoints.size() > 1;
 }
 
@@ -23,7 +24,12 @@ void PathMover::Update() {
         float d = vec3::Distance(pos, target);
         if (d > 1e-4f) {
             Vector3 dir = (target - pos) / d;
-            if (dir.x != 0.0f || dir.z != 0.0f) transform->LookAt(pos + Vector3(dir.x, 0, dir.z));
+            const Vector3 flat(dir.x, 0.0f, dir.z);
+            if ((flat.x != 0.0f || flat.z != 0.0f) && (next_ != facing_ || transform->rotation() != turned_)) {
+                transform->LookAt(pos + flat);
+                facing_ = next_;
+                turned_ = transform->rotation();
+            }
         }
         if (d > budget) {
             transform->SetPosition(vec3::MoveTowards(pos, target, budget));

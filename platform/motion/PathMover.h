@@ -24,4 +24,8 @@ protected:
 private:
     bool moving_ = false;
     size_t next_ = 1;
+    // The waypoint last turned towards and the rotation that gave: along one stretch the object
+    // is turned once (again only if something else turned it meanwhile).
+    size_t facing_ = static_cast<size_t>(-1);
+    Quaternion turned_{0.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <unordered_set>
 #include "platform/core/Engine.h"
@@ -84,10 +85,22 @@ void NotifyToggle(Toggle& t, bool on) {
 
 // ---- internal registries -------------------------------------------------------------------
 
-void UIInternal::Register(Canvas* c) { AddOnce(CanvasList(), c); }
-void UIInternal::Unregister(Canvas* c) { RemoveItem(CanvasList(), c); }
-void UIInternal::Register(Toggle* t) { AddOnce(ToggleList(), t); }
-void UIInternal::Unregister(Toggle* t) { RemoveItem(ToggleList(), t); }
+void UIInternal::Register(Canvas* c) {
+    AddOnce(CanvasList(), c);
+    StructureChanged();
+}
+void UIInternal::Unregister(Canvas* c) {
+    RemoveItem(CanvasList(), c);
+    StructureChanged();
+}
+void UIInternal::Register(Toggle* t) {
+    AddOnce(ToggleList(), t);
+    StructureChanged();
+}
+void UIInternal::Unregister(Toggle* t) {
+    RemoveItem(ToggleList(), t);
+    StructureChanged();
+}
 std::vector<Canvas*> UIInternal::Canvases() { return Live(CanvasList()); }
 std::vector<Toggle*> UIInternal::Toggles() { return Live(ToggleList()); }
 
@@ -164,6 +177,14 @@ void RectTransform::SetAnchoredPosition(Vector2 p) {
 }
 
 void RectTransform::ApplyLayout() { Sync(false); }
+void RectTransform::OnWorldEnter() {
+    inWorld_ = true;
+    UIInternal::Register(this);
+}
+void RectTransform::OnWorldExit() {
+    inWorld_ = false;
+    UIInternal::Unregister(this);
+}
 
 void RectTransform::Sync(bool anchoredWins) {
     if (!transform || !gameObject || IsCanvasRoot(gameObject)) return;
@@ -238,6 +259,75 @@ void UIInternal::BuildText(Text& t, float rasterScale, VertexHelper& out, uitext
         }
     }
     if (layoutOut) *layoutOut = std::move(layout);
+}
+
+// What a drawn text's mesh was made from. Bitwise comparisons: a value that reads the same
+// gives the same mesh.
+struct Text::MeshCache {
+    std::string text;
+    int fontSize = 0;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    float lineSpacing = 0.0f;
+    bool wrap = false;
+    Rect rect;
+    float rasterScale = 0.0f;
+    Color color{0.0f};
+    uint32_t atlasEpoch = 0;
+    glm::ivec2 atlasSize{0};
+    bool valid = false;
+    VertexHelper mesh;
+    uitext::TextLayout layout;
+};
+
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Mesh effects may change a mesh for reasons of their own: texts with one are not cached.
+bool HasMeshEffect(const GameObject* go) {
+    for (const auto& c : go->components()) {
+        Component* p = c.get();
+        if (As<RectTransform>(p) || As<Text>(p) || As<Transform>(p) || As<Image>(p) || As<Button>(p)) continue;
+        if (dynamic_cast<BaseMeshEffect*>(p)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void UIInternal::DrawnText(Text& t, float rasterScale, const VertexHelper*& mesh, const uitext::TextLayout*& layout) {
+    auto& slot = t.meshCache_.cache;
+    if (!slot) slot = std::make_shared<Text::MeshCache>();
+    Text::MeshCache& c = *slot;
+    mesh = &c.mesh;
+    layout = &c.layout;
+    if (!t.gameObject || HasMeshEffect(t.gameObject)) {
+        c.valid = false;
+        BuildText(t, rasterScale, c.mesh, &c.layout);
+        return;
+    }
+    const auto* rt = Find<RectTransform>(t.gameObject);
+    const Rect rect = rt ? rt->rect() : Rect{};
+    const uitext::FontAtlas& atlas = uitext::FontAtlas::Instance();
+    if (c.valid && c.text == t.text && c.fontSize == t.fontSize && c.alignment == t.alignment &&
+        SameBits(c.lineSpacing, t.lineSpacing) && c.wrap == t.wrap && SameBits(c.rect, rect) &&
+        SameBits(c.rasterScale, rasterScale) && SameBits(c.color, t.color) && c.atlasEpoch == atlas.epoch() &&
+        c.atlasSize == atlas.size())
+        return;
+    BuildText(t, rasterScale, c.mesh, &c.layout);
+    // The atlas as it is after the build (it may have grown for new glyphs): the uvs match it.
+    c.text = t.text;
+    c.fontSize = t.fontSize;
+    c.alignment = t.alignment;
+    c.lineSpacing = t.lineSpacing;
+    c.wrap = t.wrap;
+    c.rect = rect;
+    c.rasterScale = rasterScale;
+    c.color = t.color;
+    c.atlasEpoch = atlas.epoch();
+    c.atlasSize = atlas.size();
+    c.valid = true;
 }
 
 void Text::BuildMesh(VertexHelper& out) {
@@ -349,8 +439,14 @@ bool Toggle::Click() {
     return true;
 }
 
-void Toggle::OnWorldEnter() { UIInternal::Register(this); }
-void Toggle::OnWorldExit() { UIInternal::Unregister(this); }
+void Toggle::OnWorldEnter() {
+    inWorld_ = true;
+    UIInternal::Register(this);
+}
+void Toggle::OnWorldExit() {
+    inWorld_ = false;
+    UIInternal::Unregister(this);
+}
 
 void UIInternal::SyncToggle(Toggle& t) {
     if (Graphic* g = t.graphic.get(); g && g->isEnabled() != t.isOn_) g->SetEnabled(t.isOn_);
@@ -441,6 +537,15 @@ std::string InputField::DisplayText(const std::string& composition) const {
     const size_t at = static_cast<size_t>(std::clamp(caret_, 0, static_cast<int>(cur.size())));
     cur.insert(at, Typable(uitext::DecodeUtf8(composition)));
     return uitext::EncodeUtf8(cur);
+}
+
+void InputField::OnWorldEnter() {
+    inWorld_ = true;
+    UIInternal::Register(this);
+}
+void InputField::OnWorldExit() {
+    inWorld_ = false;
+    UIInternal::Unregister(this);
 }
 
 void InputField::ActivateInputField() {

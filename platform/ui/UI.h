@@ -17,6 +17,7 @@
 // Setup: UISystem::Install(engine) (platform/ui/UISystem.h) hooks layout, input routing and
 // drawing into an engine; the components work without it (tests, the driver).
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include "platform/core/GameObject.h"
@@ -40,7 +41,9 @@ struct Rect {
 /// the behaviours and again before drawing) writes localPosition from the anchors and
 /// anchoredPosition, except when something moved the transform itself since the last pass
 /// (SetLocalPosition, SetPosition, SetParent keeping world placement): then anchoredPosition is
-/// read back from it.
+/// read back from it. The pass only redoes elements whose inputs changed since it last saw them
+/// (the fields below may be assigned directly: the pass compares them), so an unchanged UI
+/// costs next to nothing.
 class RectTransform final : public Component {
 public:
     FIELDS(RectTransform, anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition)
@@ -61,12 +64,15 @@ public:
     /// Re-derives localPosition from anchors and anchoredPosition, or reads anchoredPosition
     /// back when the transform was moved since the last pass (layout pass).
     void ApplyLayout();
+    void OnWorldEnter() override;
+    void OnWorldExit() override;
 
 private:
     friend struct UIInternal;
     void Sync(bool anchoredWins);
     Vector2 lastLocal_{0.0f};    ///< the local x, y this component last wrote or read
     Vector2 lastAnchored_{0.0f}; ///< anchoredPosition at that time
+    bool inWorld_ = false;       ///< between OnWorldEnter and OnWorldExit
 };
 
 /// The root of a UI tree. Canvases draw after the 3D scene, lower sortingOrder first; a canvas
@@ -140,6 +146,20 @@ public:
     void BuildMesh(VertexHelper& out);
     /// Width and height the text needs unwrapped, in canvas units.
     Vector2 PreferredSize() const;
+
+    /// The last drawn mesh and what it was made from (drawing only; copies start empty).
+    struct MeshCache;
+    class MeshCacheSlot {
+    public:
+        MeshCacheSlot() = default;
+        MeshCacheSlot(const MeshCacheSlot&) {}
+        MeshCacheSlot& operator=(const MeshCacheSlot&) {
+            cache.reset();
+            return *this;
+        }
+        std::shared_ptr<MeshCache> cache;
+    };
+    MeshCacheSlot meshCache_;
 };
 
 class Image final : public Graphic {
@@ -237,6 +257,10 @@ public:
     void OnWorldExit() override;
 
     bool isOn_ = false;
+
+private:
+    friend struct UIInternal;
+    bool inWorld_ = false;
 };
 
 /// A one-line text entry. Focused by a click (the backend's text input / IME goes on), edited
@@ -271,6 +295,8 @@ public:
     void SelectAll();
     /// The text component's text: the text with the IME composition shown at the caret.
     std::string DisplayText(const std::string& composition) const;
+    void OnWorldEnter() override;
+    void OnWorldExit() override;
 
     bool focused_ = false;
 
@@ -280,6 +306,7 @@ private:
     void ClampCaret(size_t length);
     int caret_ = 0;
     int anchor_ = 0;
+    bool inWorld_ = false;
 };
 
 /// Drags its content horizontally (and/or vertically) with the pointer: a press anywhere on

@@ -48,14 +48,36 @@ inline Graphic* AsGraphic(Component* c) {
     return nullptr;
 }
 
+/// The root canvases (no canvas above them, not templates), each list in draw order.
+struct UIRoots {
+    std::vector<Canvas*> world, screen;
+};
+
 struct UIInternal {
     /// The current engine's UI state, or nullptr when UISystem::Install did not run for it.
     static UIState* State();
+
+    /// Bumped whenever a canvas, rect transform, toggle or input field joins or leaves the
+    /// world: the layout pass's cached view of the canvas trees is rebuilt after it changed.
+    static inline uint64_t structureGeneration = 1;
+    static void StructureChanged() { ++structureGeneration; }
+    /// The root canvases as the layout pass sees them now (the cached trees are checked first).
+    static UIRoots RootCanvases();
+    /// A rect transform, toggle or input field between its OnWorldEnter and OnWorldExit.
+    static bool InWorld(const Component* c);
+    /// The layout pass: places the screen roots, then lays out every canvas tree, redoing only
+    /// what may have changed since the last pass (UILayout.cpp).
+    static void LayoutPass(Vector2 canvasSize, const std::string& composition);
 
     static void Register(Canvas* c);
     static void Unregister(Canvas* c);
     static void Register(Toggle* t);
     static void Unregister(Toggle* t);
+    /// Rect transforms and input fields are not listed; joining or leaving only counts.
+    static void Register(RectTransform*) { StructureChanged(); }
+    static void Unregister(RectTransform*) { StructureChanged(); }
+    static void Register(InputField*) { StructureChanged(); }
+    static void Unregister(InputField*) { StructureChanged(); }
     /// Live canvases / toggles in the order they joined the scene.
     static std::vector<Canvas*> Canvases();
     static std::vector<Toggle*> Toggles();
@@ -69,6 +91,10 @@ struct UIInternal {
     static uitext::TextStyle StyleOf(const Text& t, float rasterScale);
     /// Layout, glyph quads, then the object's enabled mesh effects.
     static void BuildText(Text& t, float rasterScale, VertexHelper& out, uitext::TextLayout* layoutOut);
+    /// BuildText for drawing: the text's last mesh when nothing it was made from changed (texts
+    /// with mesh effects are rebuilt every time). The results stay valid until the next call
+    /// for the same text.
+    static void DrawnText(Text& t, float rasterScale, const VertexHelper*& mesh, const uitext::TextLayout*& layout);
     /// Shows the field's text (with the composition) in its text component and the placeholder
     /// while it is empty.
     static void SyncField(InputField& f, const std::string& composition);

@@ -40,40 +40,10 @@ bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 // ---- canvases --------------------------------------------------------------------------------
 
-bool HasCanvasAncestor(const GameObject* go) {
-    for (Transform* p = go->transform->parent(); p; p = p->parent())
-        if (Find<Canvas>(p->gameObject)) return true;
-    return false;
-}
-
-struct Roots {
-    std::vector<Canvas*> world, screen; ///< in draw order
-};
-
-Roots RootCanvases() {
-    Roots r;
-    for (Canvas* c : UIInternal::Canvases()) {
-        GameObject* go = c->gameObject;
-        if (!go || !go->transform || go->isTemplate() || HasCanvasAncestor(go)) continue;
-        (c->renderMode == Canvas::RenderMode::WorldSpace ? r.world : r.screen).push_back(c);
-    }
-    auto bySorting = [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; };
-    std::stable_sort(r.screen.begin(), r.screen.end(), bySorting);
-    std::stable_sort(r.world.begin(), r.world.end(), bySorting);
-    return r;
-}
+using Roots = UIRoots;
+Roots RootCanvases() { return UIInternal::RootCanvases(); }
 
 bool Visible(const Canvas* c) { return c->isEnabled() && c->gameObject->activeInHierarchy(); }
-
-void LayoutTree(GameObject* go, const std::string& composition) {
-    for (const auto& c : go->components()) {
-        Component* p = c.get();
-        if (auto* rt = As<RectTransform>(p)) rt->ApplyLayout();
-        else if (auto* t = As<Toggle>(p)) UIInternal::SyncToggle(*t);
-        else if (auto* f = As<InputField>(p)) UIInternal::SyncField(*f, f->isFocused() ? composition : std::string());
-    }
-    for (Transform* child : go->transform->children()) LayoutTree(child->gameObject, composition);
-}
 
 // Graphics in draw order: depth first, parents before children, active objects only; a
 // disabled nested canvas hides its part.
@@ -365,9 +335,11 @@ void FieldDecorations(const InputField& f, const Text& t, const uitext::TextLayo
 
 void DrawText(Text& t, const Mapper& m, Color tint, DrawContext& dc) {
     if (t.text.empty() && !(dc.state && dc.state->focused && dc.state->focused->textComponent.get() == &t)) return;
-    VertexHelper vh;
-    uitext::TextLayout L;
-    UIInternal::BuildText(t, m.PixelsPerUnit(dc.windowScale), vh, &L);
+    const VertexHelper* mesh = nullptr;
+    const uitext::TextLayout* layout = nullptr;
+    UIInternal::DrawnText(t, m.PixelsPerUnit(dc.windowScale), mesh, layout);
+    const VertexHelper& vh = *mesh;
+    const uitext::TextLayout& L = *layout;
     dc.em.FollowAtlas();
     const glm::ivec2 atlas = uitext::FontAtlas::Instance().size();
     const Vector2 texel(1.0f / static_cast<float>(atlas.x), 1.0f / static_cast<float>(atlas.y));
@@ -655,14 +627,7 @@ bool IsInstalled() { return UIInternal::State() != nullptr; }
 
 void LayoutNow() {
     if (!Engine::Exists()) return;
-    const Vector2 cs = EventSystem::CanvasSize();
-    const std::string& composition = Engine::Get().input().textComposition;
-    Roots roots = RootCanvases();
-    for (Canvas* c : roots.screen) {
-        UIInternal::PlaceScreenRoot(c->gameObject, cs);
-        LayoutTree(c->gameObject, composition);
-    }
-    for (Canvas* c : roots.world) LayoutTree(c->gameObject, composition);
+    UIInternal::LayoutPass(EventSystem::CanvasSize(), Engine::Get().input().textComposition);
 }
 
 void Collect(render::FrameData& frame) {

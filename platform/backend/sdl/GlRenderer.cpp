@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <unordered_map>
 #include <vector>
@@ -133,6 +136,7 @@ struct GlMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     Aabb bounds;
+    bool flatQuad = false; // one flat, evenly coloured quad filling its bounds (a plane)
     bool tried = false;
 };
 
@@ -202,17 +206,37 @@ struct GlRenderer::Impl {
     FrameStats stats;
 
     // Per-frame scratch, kept to avoid allocating every frame.
+    // An opaque thing to draw. Big things near the camera go first, nearest first, so that the
+    // depth test spares the pixels they hide (a software renderer pays for every shaded pixel);
+    // the many small things follow by draw group; backdrops (ground, roads, the sea) come last,
+    // the highest first, so the ground is not shaded under the roads and the sea not under the
+    // ground.
+    enum class Pass : uint8_t { Occluder, Grouped, Backdrop };
     struct Sorted {
-        uint64_t group;
+        uint64_t group; // shader, mesh, texture: neighbours with one key share a draw
+        float top;      // backdrops: the top of their bounds
         float depth;
         uint32_t item;
+        int32_t piece;  // -1: the item's own matrix, else an index into `pieces`
+        Pass pass;
     };
+    // A flat backdrop plane lying axis-aligned in world space.
+    struct Plane {
+        uint32_t item;
+        float y;
+        glm::vec2 lo, hi; // x, z extent
+        bool visible;
+        bool split = false; // drawn as the frame around a plane above it
+    };
+    std::vector<Plane> planes;
+    std::vector<glm::mat4> pieces;
     struct UiRun {
         size_t first, count;
         render::TextureId texture;
         bool font;
     };
     std::vector<Sorted> opaque;
+    const render::FrameData* frame_ = nullptr; // the frame being collected
     std::vector<const GlMesh*> itemMesh;
     std::vector<Instance> instances;
     std::vector<DrawGroup> opaqueGroups;
@@ -269,6 +293,16 @@ struct GlRenderer::Impl {
         glBindVertexArray(0);
         m.indexCount = static_cast<GLsizei>(data->indices.size());
         m.bounds = Aabb{data->boundsMin, data->boundsMax};
+        m.flatQuad = data->vertices.size() == 4 && data->indices.size() == 6 && data->boundsMin.y == data->boundsMax.y &&
+                     data->boundsMax.x > data->boundsMin.x && data->boundsMax.z > data->boundsMin.z;
+        unsigned corners = 0;
+        for (const render::Vertex& v : data->vertices) {
+            const bool x0 = v.position.x == data->boundsMin.x, z0 = v.position.z == data->boundsMin.z;
+            const bool corner = (x0 || v.position.x == data->boundsMax.x) && (z0 || v.position.z == data->boundsMax.z);
+            m.flatQuad = m.flatQuad && corner && v.color == data->vertices[0].color && v.normal.y > 0.99f;
+            corners |= 1u << ((x0 ? 0 : 1) + (z0 ? 0 : 2));
+        }
+        m.flatQuad = m.flatQuad && corners == 15u;
         return &m;
     }
 
@@ -462,11 +496,10 @@ struct GlRenderer::Impl {
 
     // ---- collecting --------------------------------------------------------------------------
 
-    // Draw order of opaque groups: backdrops (the ground) last, so the depth test spares the
-    // pixels the city covers; then by shader, mesh and texture.
-    static uint64_t GroupKey(bool backdrop, render::ShaderKind shader, render::MeshId mesh, render::TextureId texture) {
-        return (static_cast<uint64_t>(backdrop) << 63) | (static_cast<uint64_t>(shader) << 61) |
-               (static_cast<uint64_t>(mesh & 0x3fffffffu) << 31) | static_cast<uint64_t>(texture & 0x7fffffffu);
+    // Opaque items with one key can share an instanced draw: by shader, mesh and texture.
+    static uint64_t GroupKey(render::ShaderKind shader, render::MeshId mesh, render::TextureId texture) {
+        return (static_cast<uint64_t>(shader) << 62) | (static_cast<uint64_t>(mesh & 0x3fffffffu) << 32) |
+               static_cast<uint64_t>(texture);
     }
 
     // A soft shadow on the ground under the box, stretched away from the sun; none for flat
@@ -498,15 +531,98 @@ struct GlRenderer::Impl {
         blobs.push_back(BlobInstance{glm::vec4(a, centre), glm::vec4(b, y, strength)});
     }
 
+    // A world matrix that lays the unit rectangle of a flat quad mesh over the world rectangle
+    // lo..hi, keeping the height mapping of `world`.
+    static glm::mat4 PlaneOver(const GlMesh& mesh, const glm::mat4& world, glm::vec2 lo, glm::vec2 hi) {
+        const glm::vec3 bmin = mesh.bounds.min, bmax = mesh.bounds.max;
+        const float sx = (hi.x - lo.x) / (bmax.x - bmin.x), sz = (hi.y - lo.y) / (bmax.z - bmin.z);
+        glm::mat4 m(0.0f);
+        m[0] = glm::vec4(sx, 0, 0, 0);
+        m[1] = world[1];
+        m[2] = glm::vec4(0, 0, sz, 0);
+        m[3] = glm::vec4(lo.x - sx * bmin.x, world[3].y, lo.y - sz * bmin.z, 1.0f);
+        return m;
+    }
+
+    // The flat backdrop rectangle an item covers, when it is one: an untextured, opaque plane mesh
+    // laid axis-aligned (no tilt, no mirroring).
+    static bool AsPlane(const render::DrawItem& item, const GlMesh& mesh, const Aabb& box, Plane& out) {
+        if (!mesh.flatQuad || item.texture != 0 || item.shader == render::ShaderKind::TransparentDiffuse) return false;
+        const glm::mat4& w = item.world;
+        const float e = 1e-5f * (std::abs(w[0].x) + std::abs(w[2].z));
+        if (!(w[0].x > 0.0f) || !(w[2].z > 0.0f) || !(w[1].y > 0.0f) || std::abs(w[0].y) > e || std::abs(w[0].z) > e ||
+            std::abs(w[2].x) > e || std::abs(w[2].y) > e || std::abs(w[1].x) > e || std::abs(w[1].z) > e ||
+            w[0].w != 0.0f || w[1].w != 0.0f || w[2].w != 0.0f || w[3].w != 1.0f)
+            return false;
+        out.y = box.max.y;
+        out.lo = glm::vec2(box.min.x, box.min.z);
+        out.hi = glm::vec2(box.max.x, box.max.z);
+        return true;
+    }
+
+    // A plane under a smaller, higher plane that the camera looks down on from inside is drawn as
+    // the frame around it: the part below is hidden whatever the angle (a sight line leaving the
+    // upper plane's edge only runs further out), and even hidden pixels cost time to reject.
+    void SplitStackedPlanes(const render::Frustum& frustum, const View& view) {
+        for (Plane& lower : planes) {
+            if (!lower.visible) continue;
+            const Plane* cover = nullptr;
+            float coverArea = 0.0f;
+            for (const Plane& upper : planes) {
+                if (&upper == &lower || !upper.visible || !(upper.y > lower.y) || !(view.eye.y > upper.y)) continue;
+                const glm::vec2 eye(view.eye.x, view.eye.z);
+                if (glm::any(glm::lessThan(eye, upper.lo)) || glm::any(glm::greaterThan(eye, upper.hi))) continue;
+                const glm::vec2 lo = glm::max(upper.lo, lower.lo), hi = glm::min(upper.hi, lower.hi);
+                if (glm::any(glm::lessThanEqual(hi, lo))) continue;
+                const float area = (hi.x - lo.x) * (hi.y - lo.y);
+                if (area > coverArea) {
+                    coverArea = area;
+                    cover = &upper;
+                }
+            }
+            if (!cover) continue;
+            const glm::vec2 lo = glm::max(cover->lo, lower.lo), hi = glm::min(cover->hi, lower.hi);
+            // Up to four strips around the hole lo..hi: below and above it across the full width,
+            // left and right of it beside the hole.
+            const glm::vec2 strips[4][2] = {{lower.lo, {lower.hi.x, lo.y}},
+                                            {{lower.lo.x, hi.y}, lower.hi},
+                                            {{lower.lo.x, lo.y}, {lo.x, hi.y}},
+                                            {{hi.x, lo.y}, {lower.hi.x, hi.y}}};
+            for (const auto& strip : strips) {
+                if (!(strip[1].x - strip[0].x > 1e-3f) || !(strip[1].y - strip[0].y > 1e-3f)) continue;
+                if (!frustum.Intersects(Aabb{glm::vec3(strip[0].x, lower.y, strip[0].y), glm::vec3(strip[1].x, lower.y, strip[1].y)}))
+                    continue;
+                const render::DrawItem& item = frame_->items[lower.item];
+                const glm::vec3 centre(0.5f * (strip[0].x + strip[1].x), lower.y, 0.5f * (strip[0].y + strip[1].y));
+                opaque.push_back(Sorted{GroupKey(item.shader, item.mesh, item.texture), lower.y,
+                                        glm::dot(centre - view.eye, view.forward), lower.item,
+                                        static_cast<int32_t>(pieces.size()), Pass::Backdrop});
+                pieces.push_back(PlaneOver(*itemMesh[lower.item], item.world, strip[0], strip[1]));
+            }
+            lower.split = true; // drawn as its strips
+        }
+        for (const Plane& p : planes) {
+            if (!p.visible || p.split) continue;
+            const render::DrawItem& item = frame_->items[p.item];
+            const glm::vec3 centre(0.5f * (p.lo.x + p.hi.x), p.y, 0.5f * (p.lo.y + p.hi.y));
+            opaque.push_back(Sorted{GroupKey(item.shader, item.mesh, item.texture), p.y,
+                                    glm::dot(centre - view.eye, view.forward), p.item, -1, Pass::Backdrop});
+        }
+    }
+
     void CollectItems(const render::FrameData& frame, const render::Frustum& frustum, const View& view) {
+        frame_ = &frame;
         opaque.clear();
         blended.clear();
         instances.clear();
         opaqueGroups.clear();
         blobs.clear();
+        planes.clear();
+        pieces.clear();
         itemMesh.assign(frame.items.size(), nullptr);
         transparentInstance.assign(frame.items.size(), 0);
         const glm::vec3 sunDir = -view.toSun;
+        const float tanHalfFov = std::tan(glm::radians(std::clamp(frame.camera.fovYDegrees, 1.0f, 179.0f)) * 0.5f);
         for (uint32_t i = 0; i < frame.items.size(); ++i) {
             const render::DrawItem& item = frame.items[i];
             const GlMesh* mesh = Mesh(item.mesh);
@@ -515,28 +631,44 @@ struct GlRenderer::Impl {
             if (!Finite(box.min) || !Finite(box.max)) continue;
             itemMesh[i] = mesh;
             if (settings.shadows && item.castShadow) AddBlob(box, sunDir, frustum);
-            if (settings.frustumCulling && !frustum.Intersects(box)) continue;
+            const bool visible = !settings.frustumCulling || frustum.Intersects(box);
+            const glm::vec3 size = box.max - box.min;
+            const bool backdrop = std::max(size.x, size.z) > kBackdropSize && item.shader != render::ShaderKind::TransparentDiffuse;
+            Plane plane{i, 0.0f, {}, {}, visible};
+            if (backdrop && AsPlane(item, *mesh, box, plane)) { // placed once every plane is known
+                planes.push_back(plane);
+                if (visible) ++stats.visibleItems;
+                continue;
+            }
+            if (!visible) continue;
             ++stats.visibleItems;
             const glm::vec3 centre = 0.5f * (box.min + box.max);
-            if (item.shader == render::ShaderKind::TransparentDiffuse)
+            const float depth = glm::dot(centre - view.eye, view.forward);
+            if (item.shader == render::ShaderKind::TransparentDiffuse) {
                 blended.push_back(BlendedEntry{glm::dot(centre - view.eye, centre - view.eye), false, i});
-            else
-            {
-                const glm::vec3 size = box.max - box.min;
-                const bool backdrop = std::max(size.x, size.z) > kBackdropSize;
-                opaque.push_back(Sorted{GroupKey(backdrop, item.shader, item.mesh, item.texture),
-                                        glm::dot(centre - view.eye, view.forward), i});
+                continue;
             }
+            // Big on screen: its radius is more than a tenth of the view's half height at its depth.
+            const float radius = 0.5f * glm::length(size);
+            const Pass pass = backdrop ? Pass::Backdrop
+                              : radius > 0.1f * tanHalfFov * std::max(depth, 0.0f) ? Pass::Occluder
+                                                                                   : Pass::Grouped;
+            opaque.push_back(Sorted{GroupKey(item.shader, item.mesh, item.texture), box.max.y, depth, i, -1, pass});
         }
-        // Opaque: by group, front to back inside each (the depth test then skips hidden pixels).
+        SplitStackedPlanes(frustum, view);
         std::sort(opaque.begin(), opaque.end(), [](const Sorted& a, const Sorted& b) {
+            if (a.pass != b.pass) return a.pass < b.pass;
+            if (a.pass == Pass::Occluder) return a.depth < b.depth;
+            if (a.pass == Pass::Backdrop && a.top != b.top) return a.top > b.top;
             return a.group != b.group ? a.group < b.group : a.depth < b.depth;
         });
+        // Neighbours of one mesh, shader and texture share an instanced draw.
         for (size_t i = 0; i < opaque.size(); ++i) {
-            const render::DrawItem& item = frame.items[opaque[i].item];
-            if (i == 0 || opaque[i].group != opaque[i - 1].group)
-                opaqueGroups.push_back(DrawGroup{item.shader, itemMesh[opaque[i].item], item.texture, instances.size(), 0});
-            instances.push_back(Instance{item.world, item.color});
+            const Sorted& o = opaque[i];
+            const render::DrawItem& item = frame.items[o.item];
+            if (i == 0 || o.group != opaque[i - 1].group)
+                opaqueGroups.push_back(DrawGroup{item.shader, itemMesh[o.item], item.texture, instances.size(), 0});
+            instances.push_back(Instance{o.piece >= 0 ? pieces[static_cast<size_t>(o.piece)] : item.world, item.color});
             ++opaqueGroups.back().count;
         }
         stats.shadows = static_cast<int>(blobs.size());
@@ -799,6 +931,12 @@ struct GlRenderer::Impl {
                          particleInstances.data(), GL_STREAM_DRAW);
         }
 
+        static const bool prof = getenv("GLPROF") != nullptr;
+        static double acc[8] = {}; static int nf = 0;
+        auto t0 = std::chrono::steady_clock::now();
+        auto PROF = [&](int k) { if (!prof) return; glFinish(); auto t = std::chrono::steady_clock::now(); acc[k] += std::chrono::duration<double, std::milli>(t - t0).count(); t0 = t; if (k == 4 && ++nf % 100 == 0) { fprintf(stderr, "clear %.2f opaque %.2f blobs %.2f sky %.2f blended %.2f ui %.2f\n", acc[5]/100, acc[0]/100, acc[1]/100, acc[2]/100, acc[3]/100, acc[4]/100); for (double& a : acc) a = 0; } };
+        if (prof) glFinish();
+        t0 = std::chrono::steady_clock::now();
         // 1. Opaque items, over the fog colour (what lies below the sky dome).
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, width, height);
@@ -812,6 +950,7 @@ struct GlRenderer::Impl {
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
         glDisable(GL_BLEND);
+        PROF(5);
         for (auto& variants : scene)
             for (Program& p : variants) SetSceneUniforms(p, view, env);
         GLuint current = 0;
@@ -820,12 +959,19 @@ struct GlRenderer::Impl {
             const GLuint program = SceneProgram(g.shader, g.texture != 0).id;
             if (program != current) glUseProgram(current = program);
             if (g.texture != 0) glBindTexture(GL_TEXTURE_2D, Texture(g.texture, whiteTexture));
+            auto g0 = std::chrono::steady_clock::now();
             DrawGroupInstanced(g);
+            if (prof && nf % 100 == 50) { glFinish(); fprintf(stderr, "  group shader %d idx %d count %d tex %u: %.2f ms\n", (int)g.shader, g.mesh->indexCount, g.count, g.texture, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g0).count()); }
         }
+        PROF(0);
         DrawBlobs(view);
+        PROF(1);
         DrawSky(view, env);
+        PROF(2);
         DrawBlended(frame, view);
+        PROF(3);
         DrawUi(frame, width, height);
+        PROF(4);
         glBindVertexArray(0);
     }
 
