@@ -29,11 +29,8 @@
 
 namespace {
 
-/// A rival whose physics step the test can run by hand.
-class ProbeRival : public Enemy_Control {
-public:
-    void Step() { FixedUpdate(); }
-};
+/// A rival whose physics step the test runs by hand (Decide is what each step makes).
+using ProbeRival = Enemy_Control;
 
 bool Near(const Vector3& a, const Vector3& b) { return glm::length(a - b) < 1e-4f; }
 
@@ -176,7 +173,7 @@ TEST_P(RivalDecision, OneStep) {
     r->timer = 0;
     r->moveSpeed = 0.16f;
 
-    r->Step();
+    r->Decide();
 
     const Vector3 d = r->transform->position();
     const float s = 0.16f;
@@ -244,14 +241,14 @@ TEST_F(RivalScene, RivalPursuitLimitsCompareForEqualityAndCoolDownLasts3s) {
 
     // A counter already past the player-chase limit is not stopped by it.
     r->timer = 450;
-    r->Step();
+    r->Decide();
     EXPECT_EQ(r->timer, 451);
     EXPECT_TRUE(r->isPursue);
 
     // Reaching exactly 400 in a player chase stops it: speed back to 0.16, 3 s cool-down.
     r->timer = 399;
     r->moveSpeed = 0.19f;
-    r->Step();
+    r->Decide();
     EXPECT_EQ(r->timer, 0);
     EXPECT_FALSE(r->isPursue);
     EXPECT_FLOAT_EQ(r->moveSpeed, 0.16f);
@@ -268,9 +265,9 @@ TEST_F(RivalScene, RivalPursuitLimitsCompareForEqualityAndCoolDownLasts3s) {
     Rival("Enemy2", 0, 1, Vector3(0, 5, 0));
     r->transform->SetPosition(Vector3(0));
     r->timer = 498;
-    r->Step();
+    r->Decide();
     EXPECT_EQ(r->timer, 499);
-    r->Step();
+    r->Decide();
     EXPECT_EQ(r->timer, 0);
     EXPECT_FALSE(r->isPursue);
 }
@@ -278,7 +275,7 @@ TEST_F(RivalScene, RivalPursuitLimitsCompareForEqualityAndCoolDownLasts3s) {
 TEST_F(RivalScene, RivalMapClampAndEdgeSteeringFirstMatchOnly) {
     ProbeRival* r = Rival<ProbeRival>("Enemy1", 0, 1, Vector3(0));
     r->transform->SetPosition(Vector3(250, 3, -300));
-    r->Step();
+    r->Decide();
     EXPECT_TRUE(Near(r->transform->position(), {199, 3, -111.5f}));
 
     // Near the x edge and the z edge at once: only the x rule turns it.
@@ -288,7 +285,7 @@ TEST_F(RivalScene, RivalMapClampAndEdgeSteeringFirstMatchOnly) {
     r->Rnum = 2;
     r->moveRnum = 2;
     r->transform->SetPosition(Vector3(198.5f, 0, 110.5f));
-    r->Step();
+    r->Decide();
     EXPECT_EQ(r->Rnum, 8);
     EXPECT_EQ(r->moveRnum, 1);
     EXPECT_TRUE(Near(r->transform->position(), {198.5f - 0.16f, 0, 110.5f}));
@@ -303,7 +300,7 @@ TEST_F(RivalScene, RivalForageTakesTheNearestAndWandersWhenItIsTooLarge) {
     Thing(0, Vector3(3, 5, 0));
     Thing(1, Vector3(-3, 5, 0));
     r->moveSpeed = 0.19f;
-    r->Step();
+    r->Decide();
     Vector3 step = r->transform->position() - Vector3(0, 5, 0);
     EXPECT_NEAR(glm::length(step), 0.16f, 1e-5f);
     EXPECT_GT(step.x, 0.0f);
@@ -314,13 +311,13 @@ TEST_F(RivalScene, RivalForageTakesTheNearestAndWandersWhenItIsTooLarge) {
     r->moveSpeed = 0.16f;
     Thing(2, Vector3(51, 0, 50));
     Thing(0, Vector3(53, 0, 50));
-    r->Step();
+    r->Decide();
     EXPECT_TRUE(Near(r->transform->position(), {50.16f, 0, 50}));
     EXPECT_TRUE(r->isRamRun);
 
     // Nothing at all found (an empty query): logged, wander.
     r->radius = -1;
-    r->Step();
+    r->Decide();
     EXPECT_TRUE(Logged(Debug::TakeLines(), "随机走"));
 }
 
@@ -331,10 +328,10 @@ TEST_F(RivalScene, RivalWanderLockHoldsOffTheApproachFor1point5s) {
     r->radius = 0;
     r->Rnum = 1;
     r->moveRnum = 2;
-    r->Step();  // a wander step locks
+    r->Decide();  // a wander step locks
     EXPECT_TRUE(r->isRamRun);
     r->moveRnum = 1;
-    r->Step();  // locked: wanders again instead of approaching
+    r->Decide();  // locked: wanders again instead of approaching
     EXPECT_TRUE(Near(r->transform->position(), {0.32f, 0, 50}));
 
     r->characterNum = 0;
@@ -345,7 +342,7 @@ TEST_F(RivalScene, RivalWanderLockHoldsOffTheApproachFor1point5s) {
     r->characterNum = 2;
     r->moveRnum = 1;
     const Vector3 before = r->transform->position();
-    r->Step();  // free again: approaches the player, however far
+    r->Decide();  // free again: approaches the player, however far
     EXPECT_GT(r->transform->position().z, before.z + 0.15f);
 }
 

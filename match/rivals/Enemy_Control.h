@@ -9,7 +9,7 @@
 #include "match/player/ParticlesSize.h"
 #include "match/player/Player_Control.h"
 
-class Enemy_Control : public Behaviour {
+class Enemy_Control final : public Behaviour {
 public:
     Ref<Transform> canvas;                 ///< the direct child "Canvas" (name label)
     Ref<Text> enemyName_Text;              ///< nickname label (template)
@@ -83,14 +83,16 @@ protected:
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 
+public:
+    /// The movement decision of one physics step (FixedUpdate makes it).
+    void Decide();
+
 private:
     /// Eaten and parked under the map until Resurgence. Two rivals eaten within 5 s of each other
     /// wait at the same spot; without this the smaller would be "eaten" again down there (a second
     /// defeat notice, a second return that resets it after it is back in play).
     bool waitingReturn_ = false;
 
-    /// The movement decision of one physics step.
-    void Decide();
     /// Pursue `target` with speed `s` and counter limit `n`.
     void Pursue(Transform* target, float s, int n);
     void Flee(Transform* target);

@@ -57,4 +57,9 @@ std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int la
     return Engine::Get().physics().OverlapSphere(center, radius, layerMask);
 }
 
+void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out, int layerMask) {
+    out.clear();
+    if (Engine::Exists()) Engine::Get().physics().OverlapSphere(center, radius, out, layerMask);
+}
+
 } // namespace Physics

@@ -26,9 +26,9 @@ struct RaycastHit {
     float distance = 0.0f;
 };
 
-// Queries and time: a query sees moving colliders, colliders registered or enabled, and static
-// colliders moved away or deactivated as they are now. A static collider moved into a query's
-// reach (or activated) is found from the next physics step, or the next frame's first query, on.
+// Queries and time: a query sees every collider where it is now, registered, enabled, moved,
+// activated or deactivated since the last step included. A change of a collider's own values
+// (size, radius, centre) without a move is seen from the next physics step on.
 namespace Physics {
 /// The nearest collider hit by the ray within maxDistance on the layers of `layerMask`.
 /// Ties are broken by creation order, so the answer is deterministic. Only live colliders
@@ -39,4 +39,7 @@ bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, f
 /// The live colliders overlapping a sphere, on the layers of `layerMask` (-1: every layer), in
 /// creation order. A negative or NaN radius finds nothing.
 std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask = LayerMask::AllLayers);
+/// The same into `out` (cleared first), for callers that ask every step.
+void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
+                   int layerMask = LayerMask::AllLayers);
 } // namespace Physics

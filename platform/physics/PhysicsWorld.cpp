@@ -702,7 +702,12 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMask) {
     std::vector<Collider*> out;
-    if (!Finite(center) || !(radius >= 0.0f)) return out;
+    OverlapSphere(center, radius, out, layerMask);
+    return out;
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out, int layerMask) {
+    if (!Finite(center) || !(radius >= 0.0f)) return;
     Impl& w = *impl_;
     w.SyncForQuery();
     geom::Shape q;
@@ -727,9 +732,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
         if (w.Candidate(j, st, layerMask, false)) test(j);
     w.Recheck(layerMask, test);
     std::sort(w.found.begin(), w.found.end(), [&w](int a, int b) { return w.slots[a].serial < w.slots[b].serial; });
-    out.reserve(w.found.size());
+    out.reserve(out.size() + w.found.size());
     for (int j : w.found) out.push_back(w.hot[j].c);
-    return out;
 }
 
 size_t PhysicsWorld::colliderCount() const { return impl_->registered; }

@@ -34,6 +34,8 @@ public:
 
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask);
+    /// Appends the overlapping colliders to `out` (creation order).
+    void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out, int layerMask);
 
     /// Registered colliders (live or not), and pairs in contact after the last step.
     size_t colliderCount() const;
