@@ -84,11 +84,14 @@ void Object_Control::OnTriggerEnter(Collider& other) {
 // ---- the spiral -----------------------------------------------------------------------------
 
 void Object_Control::SpiralStep(const Vector3& center, int level) {
-    transform->RotateAround(center, vec3::up, static_cast<float>(22 - 2 * level));
+    // Circle the tornado's axis, spin a little about the object's own axes, shrink by 2 % and
+    // rise: worked out here and written to the transform once.
     static const Vector3 kSpins[5] = {{1, 1, 1}, {1, 0, 1}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
-    transform->Rotate(kSpins[Random::Range(1, 6) - 1], Space::Self);
-    transform->SetLocalScale(transform->localScale() * 0.98f);
-    transform->Translate(vec3::up * (0.08f * static_cast<float>(level)), Space::World);
+    const Quaternion around = glm::angleAxis(glm::radians(static_cast<float>(22 - 2 * level)), vec3::up);
+    Vector3 p = center + around * (transform->position() - center);
+    const Quaternion r = around * transform->rotation() * EulerToQuat(kSpins[Random::Range(1, 6) - 1]);
+    p += vec3::up * (0.08f * static_cast<float>(level));
+    transform->SetPlacement(p, r, transform->localScale() * 0.98f);
 }
 
 void Object_Control::UnderAttack() {

@@ -157,6 +157,18 @@ void Transform::SetPosition(const Vector3& p) {
     SetLocalPosition(Vector3(parent_->worldToLocal() * glm::vec4(p, 1.0f)));
 }
 
+void Transform::SetPlacement(const Vector3& p, const Quaternion& q, const Vector3& s) {
+    if (parent_) {
+        localPosition_ = Vector3(parent_->worldToLocal() * glm::vec4(p, 1.0f));
+        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    }
+    localScale_ = s;
+    MarkDirty();
+}
+
 void Transform::SetRotation(const Quaternion& q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }

@@ -63,6 +63,8 @@ public:
     void SetPosition(const Vector3& p);
     void SetRotation(const Quaternion& q);
     void SetEulerAngles(const Vector3& e) { SetRotation(EulerToQuat(e)); }
+    /// World position and rotation and local scale in one change (one note to the watchers).
+    void SetPlacement(const Vector3& worldPosition, const Quaternion& worldRotation, const Vector3& localScale);
 
     const glm::mat4& localToWorldMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const;

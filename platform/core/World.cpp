@@ -1,5 +1,6 @@
 #include "platform/core/World.h"
 #include <algorithm>
+#include <limits>
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/device/Log.h"
@@ -516,12 +517,17 @@ void World::DispatchTrigger(Collider& self, Collider& other, bool enter) {
 // ---- timed calls --------------------------------------------------------------------------------
 
 void World::AddTimedCall(Behaviour* owner, std::string name, float delay, float repeat) {
-    timed_.push_back({owner->handle(), std::move(name), Time::time() + std::max(0.0f, delay), repeat, seq_++});
+    const double due = Time::time() + std::max(0.0f, delay);
+    if (timed_.empty() || due < nextDue_) nextDue_ = due;
+    timed_.push_back({owner->handle(), std::move(name), due, repeat, seq_++});
 }
 
 void World::CancelTimedCalls(Behaviour* owner, std::string_view name, bool all) {
     for (auto& t : timed_)
-        if (t.owner == owner->handle() && (all || t.name == name)) t.cancelled = true;
+        if (!t.cancelled && t.owner == owner->handle() && (all || t.name == name)) {
+            t.cancelled = true;
+            cancelledTimed_++;
+        }
 }
 
 bool World::HasTimedCall(const Behaviour* owner, std::string_view name) const {
@@ -539,6 +545,11 @@ size_t World::timedCallCount() const {
 
 void World::RunTimedCalls() {
     double now = Time::time();
+    // Most frames nothing is due: one comparison. Cancelled entries are swept once they pile up.
+    if (timed_.empty() || now + 1e-6 < nextDue_) {
+        if (cancelledTimed_ > 64 && cancelledTimed_ * 2 > timed_.size()) SweepTimedCalls();
+        return;
+    }
     std::vector<std::pair<double, uint64_t>> due;
     for (auto& t : timed_)
         if (!t.cancelled && t.due <= now + 1e-6) due.push_back({t.due, t.seq});
@@ -550,16 +561,27 @@ void World::RunTimedCalls() {
         std::string name = it->name;
         if (!b) {
             it->cancelled = true;
+            cancelledTimed_++;
             continue;
         }
         if (it->repeat > 0.0f) it->due += it->repeat;
-        else it->cancelled = true;
+        else {
+            it->cancelled = true;
+            cancelledTimed_++;
+        }
         Guard("a timed call", b, [&] {
             if (!b->CallByName(name)) Debug::LogError("no method named " + name + " on " + b->TypeName());
         });
     }
+    SweepTimedCalls();
+}
+
+void World::SweepTimedCalls() {
     timed_.erase(std::remove_if(timed_.begin(), timed_.end(), [](const TimedCall& t) { return t.cancelled; }),
                  timed_.end());
+    cancelledTimed_ = 0;
+    nextDue_ = std::numeric_limits<double>::infinity();
+    for (const TimedCall& t : timed_) nextDue_ = std::min(nextDue_, t.due);
 }
 
 // ---- routines ---------------------------------------------------------------------------------

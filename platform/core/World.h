@@ -107,6 +107,7 @@ private:
     template <class F> void ForEachBehaviour(std::vector<Entry>& list, uint8_t idleBit, F&& f);
     void Register(Behaviour* b);
     template <class F> void Guard(const char* what, Behaviour* b, F&& f);
+    void SweepTimedCalls(); ///< drops cancelled timed calls and works out nextDue_ again
 
     Mode mode_ = Mode::Live;
     std::vector<std::unique_ptr<GameObject>> objects_;   ///< live and scene objects
@@ -123,4 +124,6 @@ private:
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<GameObject*> sceneBuildRoots_;
     uint64_t seq_ = 0;
+    double nextDue_ = 0.0;       ///< no timed call is due before this (a lower bound)
+    size_t cancelledTimed_ = 0;  ///< cancelled entries still in timed_
 };
