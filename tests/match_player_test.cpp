@@ -18,6 +18,7 @@
 #include "match/rivals/Enemy_Control.h"
 #include "match/rivals/GoManage.h"
 #include "match/world/GoldRot.h"
+#include "platform/motion/FrameSpin.h"
 #include "match/world/ObjectFloat.h"
 #include "match/world/ObjectShake.h"
 #include "match/world/Rotate.h"
@@ -832,9 +833,21 @@ TEST_F(MatchPlayerScene, MatchWorldSpinnersTurnAboutTheWorldUpAxis) {
     fan->transform->SetEulerAngles(Vector3(30, 0, 0));
     const Quaternion fan0 = fan->transform->rotation();
     engine->Frames(30);
+    // The coin's spin is for the eye: it is on the transform once a frame is drawn.
+    EXPECT_NEAR(coin->transform->eulerAngles().y, 0.0f, 1e-4f);
+    FrameSpin::Apply();
     EXPECT_NEAR(coin->transform->eulerAngles().y, 60.0f, 1e-2f);  // 2 degrees a frame
+    FrameSpin::Apply();
+    EXPECT_NEAR(coin->transform->eulerAngles().y, 60.0f, 1e-2f);  // applied once
     const Quaternion expected = EulerToQuat(Vector3(0, 45.0f, 0)) * fan0;  // 90 per second, half a second
     EXPECT_NEAR(std::fabs(glm::dot(fan->transform->rotation(), expected)), 1.0f, 1e-5f);
+
+    coin->SetActive(false);  // stops where its frames left it
+    engine->Frames(5);
+    coin->SetActive(true);
+    engine->Frames(5);
+    FrameSpin::Apply();
+    EXPECT_NEAR(coin->transform->eulerAngles().y, 70.0f, 1e-2f);
 }
 
 TEST_F(MatchPlayerScene, MatchWorldFloatingPropBobsToItsLowPointAndBack) {

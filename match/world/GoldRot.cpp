@@ -1,3 +1,7 @@
 #include "match/world/GoldRot.h"
 
-void GoldRot::Update() { transform->Rotate(vec3::up, 2.0f, Space::World); }
+#include "platform/motion/FrameSpin.h"
+
+void GoldRot::OnEnable() { FrameSpin::Add(transform, kDegreesPerFrame); }
+void GoldRot::OnDisable() { FrameSpin::Remove(transform); }
+void GoldRot::OnDestroy() { FrameSpin::Remove(transform); }
