@@ -234,6 +234,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
     }
     parent_ = newParent;
+    hierarchyEpoch_++;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         if (parent_) {

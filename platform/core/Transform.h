@@ -100,6 +100,8 @@ public:
 
     /// Bumped whenever this transform's world placement may have changed (physics caches use it).
     uint32_t version() const { return version_; }
+    /// Bumped whenever any transform anywhere gets a new parent (caches of "what is above me").
+    static uint32_t hierarchyEpoch() { return hierarchyEpoch_; }
 
     /// One watcher per transform (nullptr: none). It is told once per change until it calls
     /// ClearChangeNote(), so a transform that moves many times between two looks costs one note.
@@ -135,5 +137,6 @@ private:
     mutable uint8_t cached_ = 0;
     uint32_t version_ = 1;
     TransformWatcher* watcher_ = nullptr;
+    static inline uint32_t hierarchyEpoch_ = 1;
     bool changeNoted_ = false;
 };

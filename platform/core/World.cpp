@@ -550,13 +550,17 @@ void World::RunTimedCalls() {
         if (cancelledTimed_ > 64 && cancelledTimed_ * 2 > timed_.size()) SweepTimedCalls();
         return;
     }
-    std::vector<std::pair<double, uint64_t>> due;
-    for (auto& t : timed_)
-        if (!t.cancelled && t.due <= now + 1e-6) due.push_back({t.due, t.seq});
+    // Those due now, in (due time, order of scheduling). Calls scheduled by these calls wait
+    // for the next frame. Entries only get appended meanwhile, so the indices stay good.
+    std::vector<std::pair<std::pair<double, uint64_t>, size_t>> due;
+    for (size_t i = 0; i < timed_.size(); i++) {
+        const TimedCall& t = timed_[i];
+        if (!t.cancelled && t.due <= now + 1e-6) due.push_back({{t.due, t.seq}, i});
+    }
     std::sort(due.begin(), due.end());
-    for (auto& d : due) {
-        auto it = std::find_if(timed_.begin(), timed_.end(), [&](const TimedCall& t) { return t.seq == d.second; });
-        if (it == timed_.end() || it->cancelled) continue;
+    for (const auto& d : due) {
+        TimedCall* it = &timed_[d.second];
+        if (it->cancelled) continue;
         auto* b = static_cast<Behaviour*>(ObjectTable::Get(it->owner));
         std::string name = it->name;
         if (!b) {
@@ -573,7 +577,13 @@ void World::RunTimedCalls() {
             if (!b->CallByName(name)) Debug::LogError("no method named " + name + " on " + b->TypeName());
         });
     }
-    SweepTimedCalls();
+    if (cancelledTimed_ > 64 && cancelledTimed_ * 2 > timed_.size()) {
+        SweepTimedCalls();
+        return;
+    }
+    nextDue_ = std::numeric_limits<double>::infinity();
+    for (const TimedCall& t : timed_)
+        if (!t.cancelled) nextDue_ = std::min(nextDue_, t.due);
 }
 
 void World::SweepTimedCalls() {
@@ -582,6 +592,7 @@ void World::SweepTimedCalls() {
     cancelledTimed_ = 0;
     nextDue_ = std::numeric_limits<double>::infinity();
     for (const TimedCall& t : timed_) nextDue_ = std::min(nextDue_, t.due);
+    if (timed_.capacity() > 4 * timed_.size() + 256) timed_.shrink_to_fit();
 }
 
 // ---- routines ---------------------------------------------------------------------------------

@@ -86,6 +86,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         bool inGrid = false;
         bool big = false;      ///< in the list of large static colliders instead of grid cells
         const Transform* body = nullptr; ///< transform carrying the nearest MovingBody (compared only)
+        uint32_t bodyEpoch = 0;          ///< hierarchy epoch `body` was found at
         CellRect rect;
         Bounds box;
         geom::Shape shape;
@@ -131,9 +132,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void UpdateWatch(Transform* t, const Collider* leaving) {
         if (!t || !t->gameObject) return;
         bool any = false;
+        // Only enabled colliders need to hear of moves: enabling one syncs it afresh.
         for (const auto& comp : t->gameObject->components()) {
             const Collider* c = comp->AsCollider();
-            if (c && c != leaving && c->world_ == owner) any = true;
+            if (c && c != leaving && c->world_ == owner && c->isEnabled()) any = true;
         }
         if (any && t->watcher() != this) {
             t->SetWatcher(this);
@@ -288,8 +290,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         bool changed = !h.live || v != h.version;
         if (!changed && !reclassify && !h.moving) return; // the common case: at rest
         Slot& s = slots[i];
-        if (changed || reclassify) {
+        // Which body a collider belongs to changes only with the hierarchy or the bodies.
+        if (reclassify || (changed && s.bodyEpoch != Transform::hierarchyEpoch())) {
             s.body = BodyOf(h.t);
+            s.bodyEpoch = Transform::hierarchyEpoch();
             h.moving = s.body != nullptr;
         }
         if (h.moving && !changed) {
@@ -563,6 +567,7 @@ void PhysicsWorld::NoteEnabled(Collider* c) {
     if (i < 0 || static_cast<size_t>(i) >= impl_->hot.size() || impl_->hot[i].c != c) return;
     impl_->hot[i].enabled = c->isEnabled();
     if (c->isEnabled()) impl_->pending.push_back(i);
+    impl_->UpdateWatch(c->transform, nullptr);
 }
 
 void PhysicsWorld::Step(const ContactCallback& report) {

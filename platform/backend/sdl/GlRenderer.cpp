@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 #include <glm/gtc/matrix_transform.hpp>
@@ -191,6 +189,10 @@ struct GlRenderer::Impl {
     Program blob, sky;
     GLuint whiteTexture = 0;
     GLuint captureFbo = 0, captureColor = 0, captureDepth = 0; // made on the first capture
+    // The 3D scene is drawn here, at the render scale of the output, then scaled up into it.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneWidth = 0, sceneHeight = 0;
+    Program present;
     int captureWidth = 0, captureHeight = 0;
     GLuint instanceBuffer = 0;
     GLuint quadBuffer = 0; // the corners of a unit quad, for particles and blobs
@@ -199,6 +201,7 @@ struct GlRenderer::Impl {
     GLuint skyVao = 0, skyBuffer = 0, skyIndices = 0;
     GLsizei skyIndexCount = 0;
     GLuint uiVao = 0, uiBuffer = 0;
+    GLuint presentVao = 0; // no attributes: the triangle comes from gl_VertexID
     bool initialised = false;
 
     std::deque<GlMesh> meshes; // by MeshId; a deque, so pointers into it survive growth
@@ -272,9 +275,10 @@ struct GlRenderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
                      GL_STATIC_DRAW);
+        const std::vector<uint32_t> indices = TopsFirst(*data);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(uint32_t)),
-                     data->indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                     GL_STATIC_DRAW);
         const GLsizei stride = sizeof(GpuVertex);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, position)));
@@ -304,6 +308,31 @@ struct GlRenderer::Impl {
         }
         m.flatQuad = m.flatQuad && corners == 15u;
         return &m;
+    }
+
+    // The mesh's triangles with the upward faces first, the highest first, then the rest in their
+    // own order. The camera looks down on the city: a merged mesh of slabs (roads on pavements
+    // on plazas) then shades each pixel once and the depth test rejects what lies below. Ties
+    // keep their order, so coplanar faces resolve as before.
+    static std::vector<uint32_t> TopsFirst(const render::MeshData& mesh) {
+        const size_t count = mesh.indices.size() / 3;
+        std::vector<std::pair<float, uint32_t>> order(count);
+        for (size_t t = 0; t < count; ++t) {
+            const glm::vec3& a = mesh.vertices[mesh.indices[3 * t]].position;
+            const glm::vec3& b = mesh.vertices[mesh.indices[3 * t + 1]].position;
+            const glm::vec3& c = mesh.vertices[mesh.indices[3 * t + 2]].position;
+            // Counter-clockwise seen from outside in a left-handed world: outward = (c - a) x (b - a).
+            const glm::vec3 n = glm::cross(c - a, b - a);
+            const float len = glm::length(n);
+            const bool up = len > 0.0f && n.y > 0.7f * len;
+            order[t] = {up ? -std::max({a.y, b.y, c.y}) : std::numeric_limits<float>::infinity(), static_cast<uint32_t>(t)};
+        }
+        std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::vector<uint32_t> out;
+        out.reserve(count * 3);
+        for (const auto& [key, t] : order)
+            for (int k = 0; k < 3; ++k) out.push_back(mesh.indices[3 * t + static_cast<size_t>(k)]);
+        return out;
     }
 
     // Points the bound VAO's instance attributes at instance `first` of the instance buffer.
@@ -387,6 +416,31 @@ struct GlRenderer::Impl {
         return complete;
     }
 
+    bool EnsureSceneTarget(int width, int height) {
+        if (sceneFbo && width == sceneWidth && height == sceneHeight) return true;
+        if (!sceneFbo) {
+            glGenFramebuffers(1, &sceneFbo);
+            glGenTextures(1, &sceneColor);
+            glGenRenderbuffers(1, &sceneDepth);
+        }
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        sceneWidth = complete ? width : 0;
+        sceneHeight = complete ? height : 0;
+        return complete;
+    }
+
     // A dome of directions from just below the horizon to the zenith, its rings packed around the
     // horizon where the gradient changes. Further down the fog-coloured clear shows: a camera
     // looking down on the city draws no sky at all.
@@ -459,7 +513,8 @@ struct GlRenderer::Impl {
             !BuildProgram(particle[1], shaders::kParticleVertex, shaders::kParticleFragment, "#define TEXTURED\n",
                           "particle", error) ||
             !BuildProgram(blob, shaders::kBlobVertex, shaders::kBlobFragment, "", "shadow", error) ||
-            !BuildProgram(sky, shaders::kSkyVertex, shaders::kSkyFragment, "", "sky", error))
+            !BuildProgram(sky, shaders::kSkyVertex, shaders::kSkyFragment, "", "sky", error) ||
+            !BuildProgram(present, shaders::kPresentVertex, shaders::kPresentFragment, "", "present", error))
             return false;
 
         glGenBuffers(1, &instanceBuffer);
@@ -478,6 +533,7 @@ struct GlRenderer::Impl {
         blobVao = MakeQuadVao(blobBuffer, 2);
         MakeSkyDome();
 
+        glGenVertexArrays(1, &presentVao);
         glGenVertexArrays(1, &uiVao);
         glGenBuffers(1, &uiBuffer);
         glBindVertexArray(uiVao);
@@ -651,7 +707,7 @@ struct GlRenderer::Impl {
             // Big on screen: its radius is more than a tenth of the view's half height at its depth.
             const float radius = 0.5f * glm::length(size);
             const Pass pass = backdrop ? Pass::Backdrop
-                              : radius > 0.1f * tanHalfFov * std::max(depth, 0.0f) ? Pass::Occluder
+                              : !getenv("NOOCC") && radius > 0.1f * tanHalfFov * std::max(depth, 0.0f) ? Pass::Occluder
                                                                                    : Pass::Grouped;
             opaque.push_back(Sorted{GroupKey(item.shader, item.mesh, item.texture), box.max.y, depth, i, -1, pass});
         }
@@ -685,6 +741,7 @@ struct GlRenderer::Impl {
                 const render::Particle& p = batch.particles[k];
                 if (!Finite(p.position) || !std::isfinite(p.size) || !std::isfinite(p.rotation) || !(p.size > 0.0f))
                     continue;
+                if (!(p.color.a >= 1.0f / 255.0f)) continue; // faded out (or just born): nothing to see
                 const float r = p.size * 0.5f;
                 lo = glm::min(lo, p.position - r);
                 hi = glm::max(hi, p.position + r);
@@ -898,9 +955,36 @@ struct GlRenderer::Impl {
         glEnable(GL_DEPTH_TEST);
     }
 
+    // The scene image scaled up over the whole output (one triangle; no depth, no blending).
+    void Present(GLuint target, int width, int height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glUseProgram(present.id);
+        glUniform1i(present["uScene"], 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glBindVertexArray(presentVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+    }
+
     void Render(const render::FrameData& frame, int width, int height, GLuint target) {
         stats = FrameStats{};
         if (!initialised || width <= 0 || height <= 0) return;
+        const float scale = std::isfinite(settings.renderScale) ? std::clamp(settings.renderScale, 0.25f, 1.0f) : 1.0f;
+        if (!EnsureSceneTarget(std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale))),
+                               std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale))))) {
+            Debug::LogError("renderer: no offscreen target for the scene");
+            return;
+        }
+        stats.sceneWidth = sceneWidth;
+        stats.sceneHeight = sceneHeight;
         const render::Environment& env = frame.environment;
 
         View view;
@@ -931,15 +1015,9 @@ struct GlRenderer::Impl {
                          particleInstances.data(), GL_STREAM_DRAW);
         }
 
-        static const bool prof = getenv("GLPROF") != nullptr;
-        static double acc[8] = {}; static int nf = 0;
-        auto t0 = std::chrono::steady_clock::now();
-        auto PROF = [&](int k) { if (!prof) return; glFinish(); auto t = std::chrono::steady_clock::now(); acc[k] += std::chrono::duration<double, std::milli>(t - t0).count(); t0 = t; if (k == 4 && ++nf % 100 == 0) { fprintf(stderr, "clear %.2f opaque %.2f blobs %.2f sky %.2f blended %.2f ui %.2f\n", acc[5]/100, acc[0]/100, acc[1]/100, acc[2]/100, acc[3]/100, acc[4]/100); for (double& a : acc) a = 0; } };
-        if (prof) glFinish();
-        t0 = std::chrono::steady_clock::now();
         // 1. Opaque items, over the fog colour (what lies below the sky dome).
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
-        glViewport(0, 0, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glViewport(0, 0, sceneWidth, sceneHeight);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
         glClearColor(env.fogColor.r, env.fogColor.g, env.fogColor.b, 1.0f);
@@ -950,7 +1028,6 @@ struct GlRenderer::Impl {
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
         glDisable(GL_BLEND);
-        PROF(5);
         for (auto& variants : scene)
             for (Program& p : variants) SetSceneUniforms(p, view, env);
         GLuint current = 0;
@@ -959,19 +1036,13 @@ struct GlRenderer::Impl {
             const GLuint program = SceneProgram(g.shader, g.texture != 0).id;
             if (program != current) glUseProgram(current = program);
             if (g.texture != 0) glBindTexture(GL_TEXTURE_2D, Texture(g.texture, whiteTexture));
-            auto g0 = std::chrono::steady_clock::now();
             DrawGroupInstanced(g);
-            if (prof && nf % 100 == 50) { glFinish(); fprintf(stderr, "  group shader %d idx %d count %d tex %u: %.2f ms\n", (int)g.shader, g.mesh->indexCount, g.count, g.texture, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g0).count()); }
         }
-        PROF(0);
         DrawBlobs(view);
-        PROF(1);
         DrawSky(view, env);
-        PROF(2);
         DrawBlended(frame, view);
-        PROF(3);
+        Present(target, width, height);
         DrawUi(frame, width, height);
-        PROF(4);
         glBindVertexArray(0);
     }
 
@@ -1014,7 +1085,7 @@ struct GlRenderer::Impl {
         for (auto& [id, t] : textures)
             if (t.name) glDeleteTextures(1, &t.name);
         textures.clear();
-        std::vector<Program*> programs = {&particle[0], &particle[1], &ui[0], &ui[1], &ui[2], &blob, &sky};
+        std::vector<Program*> programs = {&particle[0], &particle[1], &ui[0], &ui[1], &ui[2], &blob, &sky, &present};
         for (auto& variants : scene)
             for (Program& p : variants) programs.push_back(&p);
         for (Program* p : programs) {
@@ -1024,14 +1095,17 @@ struct GlRenderer::Impl {
         glDeleteTextures(1, &whiteTexture);
         GLuint buffers[] = {instanceBuffer, quadBuffer, particleBuffer, blobBuffer, skyBuffer, skyIndices, uiBuffer};
         glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
-        GLuint vaos[] = {particleVao, blobVao, skyVao, uiVao};
+        GLuint vaos[] = {particleVao, blobVao, skyVao, uiVao, presentVao};
         glDeleteVertexArrays(static_cast<GLsizei>(std::size(vaos)), vaos);
         glDeleteFramebuffers(1, &captureFbo);
-        GLuint rbos[] = {captureColor, captureDepth};
-        glDeleteRenderbuffers(2, rbos);
+        glDeleteFramebuffers(1, &sceneFbo);
+        glDeleteTextures(1, &sceneColor);
+        GLuint rbos[] = {captureColor, captureDepth, sceneDepth};
+        glDeleteRenderbuffers(3, rbos);
         whiteTexture = instanceBuffer = quadBuffer = particleBuffer = blobBuffer = skyBuffer = skyIndices = uiBuffer = 0;
-        particleVao = blobVao = skyVao = uiVao = captureFbo = captureColor = captureDepth = 0;
-        captureWidth = captureHeight = 0;
+        particleVao = blobVao = skyVao = uiVao = presentVao = captureFbo = captureColor = captureDepth = 0;
+        sceneFbo = sceneColor = sceneDepth = 0;
+        captureWidth = captureHeight = sceneWidth = sceneHeight = 0;
         initialised = false;
     }
 };

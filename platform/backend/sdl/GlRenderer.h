@@ -9,8 +9,9 @@
 // its view matrix (Camera::position is not read). One-channel textures read as grey, or as glyph
 // coverage in UI batches marked isFontAtlas.
 //
-// Frame order: opaque items (the ground-sized ones last), blob shadows, the sky dome, blended
-// things back to front, the UI.
+// Frame order: opaque items (big near ones first, the ground-sized ones last), blob shadows, the
+// sky dome, blended things back to front, all into an offscreen image at the render scale; that
+// image scaled up over the output; the UI at full resolution.
 #include <memory>
 #include <string>
 #include "platform/render/RenderList.h"
@@ -23,6 +24,9 @@ struct RendererSettings {
     float groundHeight = 0.0f;      ///< the height of the ground the shadows lie on
     float shadowStrength = 0.42f;   ///< how much a shadow's core darkens the ground (0..1)
     bool frustumCulling = true;     ///< off only to measure what culling saves
+    /// The 3D scene is drawn at this fraction of the output's width and height (0.25 .. 1) and
+    /// scaled up; the UI is always drawn at full resolution.
+    float renderScale = 1.0f;
 };
 
 /// What the last frame cost.
@@ -31,6 +35,8 @@ struct FrameStats {
     int visibleItems = 0;    ///< items that passed view culling
     int shadows = 0;         ///< blob shadows drawn
     int particles = 0;       ///< particles drawn
+    int sceneWidth = 0;      ///< the size the 3D scene was drawn at (the output's times the render scale)
+    int sceneHeight = 0;
 };
 
 class GlRenderer {

@@ -198,6 +198,24 @@ void main() {
 }
 )";
 
+// The scene image, drawn at the render scale, stretched over the output with one triangle.
+inline constexpr const char* kPresentVertex = R"(
+out vec2 vUV;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUV = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kPresentFragment = R"(
+precision mediump float;
+uniform sampler2D uScene;
+in vec2 vUV;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uScene, vUV).rgb, 1.0); }
+)";
+
 inline constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;    // canvas pixels, y down
 layout(location = 1) in vec2 aUV;

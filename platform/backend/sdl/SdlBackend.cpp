@@ -4,6 +4,7 @@
 #include <GLES3/gl3.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include "platform/backend/sdl/GlRenderer.h"
 #include "platform/backend/sdl/OpenAlAudio.h"
@@ -22,6 +23,21 @@ void LogOnce(bool& said, const std::string& line) {
     Debug::Log(line);
 }
 bool saidNoAudio = false;
+
+// A GPU draws the scene at full resolution; a renderer on the CPU (Mesa's llvmpipe and
+// softpipe, SwiftShader) pays for every pixel and draws it at a smaller size, scaled up.
+// TORNADO_RENDER_SCALE (0.25 .. 1) in the environment overrides the choice.
+float AutoRenderScale(const std::string& rendererName) {
+    if (const char* forced = std::getenv("TORNADO_RENDER_SCALE"); forced && *forced) {
+        char* end = nullptr;
+        const float v = std::strtof(forced, &end);
+        if (end && *end == '\0' && v >= 0.25f && v <= 1.0f) return v;
+        Debug::LogWarning(std::string("renderer: TORNADO_RENDER_SCALE=") + forced + " is not a scale from 0.25 to 1, ignored");
+    }
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+        if (rendererName.find(software) != std::string::npos) return kSoftwareRenderScale;
+    return 1.0f;
+}
 
 }  // namespace
 
@@ -94,7 +110,7 @@ std::unique_ptr<SdlBackend> MakeSdlBackend(const SdlBackendOptions& options, std
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the scene has its own depth buffer, offscreen
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
@@ -109,13 +125,14 @@ std::unique_ptr<SdlBackend> MakeSdlBackend(const SdlBackendOptions& options, std
     impl->vsync = options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
 
+    const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     glr::RendererSettings settings;
     settings.shadows = options.shadows;
     settings.frustumCulling = options.frustumCulling;
+    settings.renderScale = options.renderScale > 0.0f ? options.renderScale : AutoRenderScale(rendererName);
     std::string why;
     if (!impl->renderer.Init(settings, &why)) return fail("renderer: " + why);
-    Debug::Log(std::string("renderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
-               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    Debug::Log("renderer: " + rendererName + ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 
     if (options.audio) {
         std::string audioError;

@@ -8,6 +8,9 @@
 #include "platform/backend/sdl/GlRenderer.h"
 #include "platform/core/Backend.h"
 
+/// The render scale picked for a software renderer (Mesa's llvmpipe), where pixels are the cost.
+inline constexpr float kSoftwareRenderScale = 0.5f;
+
 struct SdlBackendOptions {
     int width = 1280;            ///< window size in screen points
     int height = 720;
@@ -17,6 +20,9 @@ struct SdlBackendOptions {
     bool audio = true;           ///< false: the silent device, even when a sound card exists
     bool shadows = true;         ///< soft shadows under the objects
     bool frustumCulling = true;  ///< off only to measure what culling saves
+    /// The 3D scene's resolution relative to the window (0.25 .. 1; the UI is always sharp).
+    /// 0 picks for the device: 1 on a GPU, kSoftwareRenderScale on a software renderer.
+    float renderScale = 0.0f;
     std::string title = "Tornado";
 };
 
