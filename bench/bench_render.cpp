@@ -5,7 +5,10 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bin/tornado-bench --benchmark_filter=Render
 //
 // Runs under Mesa's software renderer with LP_NUM_THREADS=2 unless the environment says otherwise.
-// Counters: median_ms and p99_ms of the frames, draw_calls and drawn_items per frame. The
+// The 3D scene is drawn at the device's render scale (half size under llvmpipe) unless
+// TORNADO_RENDER_SCALE says otherwise (1 = full resolution); the UI is always full size.
+// Counters: median_ms and p99_ms of the frames, draw_calls, drawn_items and scene_height (the
+// rows the 3D scene was drawn at) per frame. The
 // reference benchmark draws the same 3,000 objects as plain boxes in one instanced draw with
 // nothing culled: what the machine does without culling and batching. Set
 // TORNADO_BENCH_SCREENSHOT=folder to keep pictures. Without a display the benchmarks report an
@@ -254,6 +257,7 @@ void RunFrames(benchmark::State& state, SdlBackendOptions options, const render:
     }
     state.counters["draw_calls"] = backend->LastDrawCalls();
     state.counters["drawn_items"] = backend->LastFrameStats().visibleItems;
+    state.counters["scene_height"] = backend->LastFrameStats().sceneHeight;
     if (const char* dir = std::getenv("TORNADO_BENCH_SCREENSHOT"); dir && *dir) {
         if (!backend->Screenshot(std::string(dir) + "/" + shot + ".png", error)) state.SkipWithError(error.c_str());
     }

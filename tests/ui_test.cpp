@@ -2,6 +2,7 @@
 // (clicks, toggles, input fields, scroll views) and drawing into the frame's UI batches.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 #include "platform/core/Engine.h"
@@ -157,6 +158,42 @@ TEST_F(UITest, TextMeshHasOneQuadPerDrawnCharacterAndTheStreamOrder012230) {
     for (const auto& v : vh.vertices) EXPECT_LE(std::fabs(v.position.x), 80.0f);
 }
 
+// Drawn texts keep their mesh between frames; whatever the mesh is made from remakes it.
+TEST_F(UITest, DrawnTextMeshFollowsEveryChange) {
+    Text* text = Ui("Label", canvas, {0, 0}, {800, 300})->AddComponent<Text>();
+    text->outline = false;
+    text->text = "龙卷风";
+    auto glyphs = [] { return FontVertices(Collect()); };
+    const auto first = glyphs();
+    ASSERT_EQ(first.size(), 18u);
+    EXPECT_EQ(glyphs().size(), first.size());
+    EXPECT_EQ(glyphs()[0].position, first[0].position);
+
+    text->text = "龙卷风龙卷风";
+    EXPECT_EQ(glyphs().size(), 36u);
+    text->color = Color(1, 0, 0, 1);
+    EXPECT_EQ(glyphs()[0].color, Color(1, 0, 0, 1));
+    text->GetComponent<RectTransform>()->sizeDelta = {130, 300}; // now wraps
+    auto wrapped = glyphs();
+    ASSERT_EQ(wrapped.size(), 36u);
+    EXPECT_GT(wrapped.back().position.y, wrapped.front().position.y + 30.0f); // pixels, y down
+    text->fontSize = 20;
+    EXPECT_LT(glyphs()[1].position.x - glyphs()[0].position.x, wrapped[1].position.x - wrapped[0].position.x);
+    text->alignment = TextAnchor::UpperLeft;
+    const auto left = glyphs();
+    text->alignment = TextAnchor::UpperRight;
+    EXPECT_GT(glyphs()[0].position.x, left[0].position.x);
+    // A wider window draws at a new scale: the mesh is remade for it.
+    engine.input().windowSize = {960, 540};
+    engine.Frame();
+    EXPECT_NE(glyphs()[0].position, left[0].position);
+    // A mesh effect changes the mesh each time it is made.
+    Spread* spread = text->gameObject->AddComponent<Spread>();
+    const auto spread10 = glyphs();
+    spread->step = 40.0f;
+    EXPECT_NE(glyphs()[6].position, spread10[6].position);
+}
+
 TEST_F(UITest, WithoutAFontFileTextsDrawBoxesAndTheFailureIsLoggedOnce) {
     const std::string original = UISettings::FontPath();
     UISettings::SetFontPath("/nonexistent/none.ttf");
@@ -270,6 +307,89 @@ TEST_F(UITest, LayoutFollowsAnchorsAndTheWindow) {
     EXPECT_NEAR(crt->anchoredPosition.x, -cs.x * 0.5f, 1e-2f);
     EXPECT_NEAR(crt->anchoredPosition.y, -540.0f, 1e-2f);
     EXPECT_EQ(corner->transform->localPosition(), Vector3(0, 0, 0));
+}
+
+// The layout pass only redoes what changed: after each change below, made between frames in
+// the ways game code makes them (fields assigned directly included), every element must stand
+// where its anchors put it in its parent's rectangle, as if everything had been laid out anew.
+TEST_F(UITest, LayoutStaysCurrentAfterEveryKindOfChange) {
+    auto parentRect = [](const RectTransform* rt) -> Rect {
+        Transform* p = rt->transform->parent();
+        if (const auto* prt = p->gameObject->GetComponent<RectTransform>()) return prt->rect();
+        const Canvas* c = p->gameObject->GetComponent<Canvas>();
+        if (c && !p->parent() && c->renderMode == Canvas::RenderMode::ScreenSpaceOverlay) {
+            const Vector2 cs = EventSystem::CanvasSize();
+            return {-cs.x * 0.5f, -cs.y * 0.5f, cs.x, cs.y};
+        }
+        return {};
+    };
+    GameObject* other = MakeCanvas("Other", 1);
+    auto check = [&](const char* step) {
+        for (GameObject* root : {canvas, other})
+            for (RectTransform* rt : root->GetComponentsInChildren<RectTransform>(true)) {
+                if (rt->gameObject == root) continue;
+                const Rect pr = parentRect(rt);
+                const Vector2 ref =
+                    pr.min() + Vector2(pr.width, pr.height) * (rt->anchorMin + (rt->anchorMax - rt->anchorMin) * rt->pivot);
+                const Vector3 lp = rt->transform->localPosition();
+                EXPECT_NEAR(lp.x, ref.x + rt->anchoredPosition.x, 1e-3f) << step << ": " << rt->gameObject->name;
+                EXPECT_NEAR(lp.y, ref.y + rt->anchoredPosition.y, 1e-3f) << step << ": " << rt->gameObject->name;
+            }
+    };
+    // Panel (stretching) > Bar > Corner (top right corner of Bar); Side under the canvas.
+    GameObject* panel = Ui("Panel", canvas, {0, 0}, {-200, -200});
+    auto* prt = panel->GetComponent<RectTransform>();
+    prt->SetAnchors({0, 0}, {1, 1});
+    GameObject* bar = Ui("Bar", panel, {0, 100}, {400, 80});
+    auto* brt = bar->GetComponent<RectTransform>();
+    GameObject* corner = Ui("Corner", bar, {-5, -5}, {20, 20});
+    auto* crt = corner->GetComponent<RectTransform>();
+    crt->SetAnchors({1, 1}, {1, 1});
+    GameObject* side = Ui("Side", canvas, {50, 0}, {100, 100});
+    engine.Frames(2);
+    check("built");
+    const Vector3 cornerBefore = corner->transform->position();
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    GameObject* group = nullptr;
+    const Step steps[] = {
+        {"size of a middle element", [&] { brt->sizeDelta = {600, 120}; }},
+        {"anchors of a parent", [&] { prt->anchorMax = {0.5f, 1.0f}; }},
+        {"pivot of a parent", [&] { brt->pivot = {0.0f, 1.0f}; }},
+        {"anchored position assigned", [&] { crt->anchoredPosition = {-30, -12}; }},
+        {"anchors of a leaf", [&] { crt->anchorMin = crt->anchorMax = {0.0f, 0.0f}; }},
+        {"transform moved", [&] { bar->transform->SetLocalPosition({12, 34, 0}); }},
+        {"window resized", [&] { engine.input().windowSize = {1200, 540}; }},
+        {"reparented keeping local values", [&] { corner->transform->SetParent(side->transform, false); }},
+        {"under a plain object", [&] {
+             group = GameObject::Create("Group", canvas->transform);
+             side->transform->SetParent(group->transform, false);
+         }},
+        {"plain object removed, same child count", [&] {
+             side->transform->SetParent(canvas->transform, false);
+             DestroyImmediate(group);
+             GameObject::Create("Plain", canvas->transform);
+         }},
+        {"moved to another canvas", [&] { bar->transform->SetParent(other->transform, false); }},
+        {"element destroyed and another made", [&] {
+             DestroyImmediate(corner);
+             Ui("Corner2", side, {1, 2}, {10, 10})->GetComponent<RectTransform>()->anchorMin = {1, 0};
+         }},
+        {"parent resized after all that", [&] { side->GetComponent<RectTransform>()->sizeDelta = {300, 50}; }},
+        {"canvas becomes a world canvas", [&] { other->GetComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace; }},
+        {"world canvas resized", [&] { other->GetComponent<RectTransform>()->sizeDelta = {500, 500}; }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        engine.Frame();
+        check(step.name);
+        if (&step == &steps[0]) {
+            EXPECT_NE(corner->transform->position(), cornerBefore) << "the corner follows the bar";
+        }
+    }
 }
 
 TEST_F(UITest, DrawOrderIsDepthFirstWithCanvasesBySortingOrder) {

@@ -86,10 +86,11 @@ void Object_Control::OnTriggerEnter(Collider& other) {
 void Object_Control::SpiralStep(const Vector3& center, int level) {
     // Circle the tornado's axis, spin a little about the object's own axes, shrink by 2 % and
     // rise: worked out here and written to the transform once.
-    static const Vector3 kSpins[5] = {{1, 1, 1}, {1, 0, 1}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+    static const Quaternion kSpins[5] = {EulerToQuat({1, 1, 1}), EulerToQuat({1, 0, 1}), EulerToQuat({0, 0, 1}),
+                                         EulerToQuat({1, 0, 0}), EulerToQuat({0, 1, 0})};
     const Quaternion around = glm::angleAxis(glm::radians(static_cast<float>(22 - 2 * level)), vec3::up);
     Vector3 p = center + around * (transform->position() - center);
-    const Quaternion r = around * transform->rotation() * EulerToQuat(kSpins[Random::Range(1, 6) - 1]);
+    const Quaternion r = around * transform->rotation() * kSpins[Random::Range(1, 6) - 1];
     p += vec3::up * (0.08f * static_cast<float>(level));
     transform->SetPlacement(p, r, transform->localScale() * 0.98f);
 }

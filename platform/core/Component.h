@@ -30,6 +30,8 @@ public:
     virtual Collider* AsCollider() { return nullptr; }
     /// Whether this marks a moving body for the physics (MovingBody).
     virtual bool IsMovingBody() const { return false; }
+    /// The behaviour this is, if it is one.
+    virtual class Behaviour* AsBehaviour() { return nullptr; }
     virtual std::unique_ptr<Component> Clone() const = 0;
     /// Every field in declaration order (FIELDS).
     virtual void VisitFields(FieldVisitor& visitor) { (void)visitor; }
@@ -69,6 +71,7 @@ public:
 
     bool isActiveAndEnabled() const;
     void SetEnabled(bool on) override;
+    Behaviour* AsBehaviour() override { return this; }
 
     // ---- timed calls by name, on scaled game time; they belong to this behaviour ----
     /// Calls the method `name` (listed with CALLS) after `delay` seconds.

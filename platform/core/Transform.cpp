@@ -128,7 +128,13 @@ const glm::mat4& Transform::worldToLocal() const {
 
 Vector3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return Vector3(localToWorldMatrix()[3]);
+    if (!(cached_ & kPosition)) {
+        // The parent's matrix on the local position: no need to build this transform's own.
+        worldPosition_ = (cached_ & kMatrix) ? Vector3(world_[3])
+                                             : Vector3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
+        cached_ |= kPosition;
+    }
+    return worldPosition_;
 }
 
 Quaternion Transform::rotation() const {

@@ -128,12 +128,13 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     // World values, each worked out when first asked for after a change.
-    enum : uint8_t { kMatrix = 1, kInverse = 2, kRotation = 4, kScale = 8 };
+    enum : uint8_t { kMatrix = 1, kInverse = 2, kRotation = 4, kScale = 8, kPosition = 16 };
     const glm::mat4& worldToLocal() const;
     mutable glm::mat4 world_{1.0f};
     mutable glm::mat4 worldInverse_{1.0f};
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vector3 worldScale_{1.0f};
+    mutable Vector3 worldPosition_{0.0f};
     mutable uint8_t cached_ = 0;
     uint32_t version_ = 1;
     TransformWatcher* watcher_ = nullptr;

@@ -81,7 +81,7 @@ void World::Wake(GameObject* go) {
     if (!go->activeInHierarchy_ || go->isTemplate_) return;
     std::vector<Behaviour*> bs;
     for (auto& c : go->components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+        if (auto* b = c.get()->AsBehaviour()) bs.push_back(b);
     for (Behaviour* b : bs) {
         Ref<Behaviour> ref(b);
         if (!ref || !go->activeInHierarchy_) break;
@@ -123,7 +123,7 @@ void World::CallDisable(Behaviour* b) {
 void World::OnAdded(GameObject* go, Component* c) {
     if (go->isTemplate_ || !go->inWorld_) return;
     c->OnWorldEnter();
-    if (auto* b = dynamic_cast<Behaviour*>(c); b && go->activeInHierarchy_ && mode_ == Mode::Live) {
+    if (auto* b = c->AsBehaviour(); b && go->activeInHierarchy_ && mode_ == Mode::Live) {
         Register(b);
         Guard("Awake", b, [b] { b->Awake(); });
         if (b->enabled_ && go->activeInHierarchy_ && !b->enableCalled_) CallEnable(b);
@@ -139,7 +139,7 @@ void World::RefreshActive(GameObject* go, bool parentActive) {
         if (live) {
             std::vector<Behaviour*> bs;
             for (auto& c : go->components_)
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+                if (auto* b = c.get()->AsBehaviour()) bs.push_back(b);
             for (Behaviour* b : bs) {
                 Ref<Behaviour> ref(b);
                 if (!ref) continue;
@@ -370,7 +370,7 @@ void World::DestroyTree(GameObject* go) {
     Ref<GameObject> self(go);
     if (!self) return;
     for (size_t i = 0; i < go->components_.size(); i++) {
-        if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get())) {
+        if (auto* b = go->components_[i]->AsBehaviour()) {
             if (b->enableCalled_) CallDisable(b);
             if (b->awoken_) Guard("OnDestroy", b, [b] { b->OnDestroy(); });
             b->awoken_ = false;
@@ -395,7 +395,7 @@ void World::DestroyTree(GameObject* go) {
 
 void World::DestroyComponent(Component* c) {
     GameObject* go = c->gameObject;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = c->AsBehaviour()) {
         if (b->enableCalled_) CallDisable(b);
         if (b->awoken_) Guard("OnDestroy", b, [b] { b->OnDestroy(); });
         }
@@ -504,7 +504,7 @@ void World::DispatchTrigger(Collider& self, Collider& other, bool enter) {
     GameObject* go = self.gameObject;
     Ref<Collider> otherRef(&other);
     for (size_t i = 0; i < go->components_.size(); i++) {
-        auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
+        auto* b = go->components_[i]->AsBehaviour();
         if (!b || !b->awoken_) continue;
         if (!otherRef) return;
         Guard(enter ? "OnTriggerEnter" : "OnTriggerExit", b, [&] {
@@ -516,83 +516,77 @@ void World::DispatchTrigger(Collider& self, Collider& other, bool enter) {
 
 // ---- timed calls --------------------------------------------------------------------------------
 
+namespace {
+// The heap keeps the earliest (due time, order of scheduling) on top.
+template <class T> bool LaterCall(const T& a, const T& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+} // namespace
+
 void World::AddTimedCall(Behaviour* owner, std::string name, float delay, float repeat) {
-    const double due = Time::time() + std::max(0.0f, delay);
-    if (timed_.empty() || due < nextDue_) nextDue_ = due;
-    timed_.push_back({owner->handle(), std::move(name), due, repeat, seq_++});
+    timed_.push_back({owner->handle(), std::move(name), Time::time() + std::max(0.0f, delay), repeat, seq_++});
+    std::push_heap(timed_.begin(), timed_.end(), LaterCall<TimedCall>);
 }
 
 void World::CancelTimedCalls(Behaviour* owner, std::string_view name, bool all) {
+    auto cancel = [&](TimedCall& t) {
+        if (t.cancelled || t.owner != owner->handle() || !(all || t.name == name)) return false;
+        t.cancelled = true;
+        return true;
+    };
     for (auto& t : timed_)
-        if (!t.cancelled && t.owner == owner->handle() && (all || t.name == name)) {
-            t.cancelled = true;
-            cancelledTimed_++;
-        }
+        if (cancel(t)) cancelledTimed_++;
+    for (auto& t : dueNow_) cancel(t);
 }
 
 bool World::HasTimedCall(const Behaviour* owner, std::string_view name) const {
-    for (auto& t : timed_)
-        if (!t.cancelled && t.owner == owner->handle() && t.name == name) return true;
-    return false;
+    auto match = [&](const TimedCall& t) { return !t.cancelled && t.owner == owner->handle() && t.name == name; };
+    return std::any_of(timed_.begin(), timed_.end(), match) || std::any_of(dueNow_.begin(), dueNow_.end(), match);
 }
 
 size_t World::timedCallCount() const {
-    size_t n = 0;
-    for (auto& t : timed_)
-        if (!t.cancelled) n++;
-    return n;
+    auto live = [](const TimedCall& t) { return !t.cancelled; };
+    return static_cast<size_t>(std::count_if(timed_.begin(), timed_.end(), live) +
+                               std::count_if(dueNow_.begin(), dueNow_.end(), live));
 }
 
 void World::RunTimedCalls() {
-    double now = Time::time();
-    // Most frames nothing is due: one comparison. Cancelled entries are swept once they pile up.
-    if (timed_.empty() || now + 1e-6 < nextDue_) {
-        if (cancelledTimed_ > 64 && cancelledTimed_ * 2 > timed_.size()) SweepTimedCalls();
-        return;
+    const double now = Time::time();
+    if (!dueNow_.empty()) return; // called again from inside a timed call: the batch runs once
+    // Those due now, in (due time, order of scheduling). Calls scheduled meanwhile wait for the
+    // next frame, even when due at once.
+    while (!timed_.empty() && timed_.front().due <= now + 1e-6) {
+        std::pop_heap(timed_.begin(), timed_.end(), LaterCall<TimedCall>);
+        if (timed_.back().cancelled) cancelledTimed_--;
+        else dueNow_.push_back(std::move(timed_.back()));
+        timed_.pop_back();
     }
-    // Those due now, in (due time, order of scheduling). Calls scheduled by these calls wait
-    // for the next frame. Entries only get appended meanwhile, so the indices stay good.
-    std::vector<std::pair<std::pair<double, uint64_t>, size_t>> due;
-    for (size_t i = 0; i < timed_.size(); i++) {
-        const TimedCall& t = timed_[i];
-        if (!t.cancelled && t.due <= now + 1e-6) due.push_back({{t.due, t.seq}, i});
-    }
-    std::sort(due.begin(), due.end());
-    for (const auto& d : due) {
-        TimedCall* it = &timed_[d.second];
-        if (it->cancelled) continue;
-        auto* b = static_cast<Behaviour*>(ObjectTable::Get(it->owner));
-        std::string name = it->name;
-        if (!b) {
-            it->cancelled = true;
-            cancelledTimed_++;
-            continue;
-        }
-        if (it->repeat > 0.0f) it->due += it->repeat;
-        else {
-            it->cancelled = true;
-            cancelledTimed_++;
+    for (size_t i = 0; i < dueNow_.size(); i++) {
+        TimedCall& t = dueNow_[i];
+        if (t.cancelled) continue;
+        auto* b = static_cast<Behaviour*>(ObjectTable::Get(t.owner));
+        if (!b) continue;
+        const std::string name = t.name;
+        if (t.repeat > 0.0f) {
+            // Back on the heap before the call, where CancelInvoke in the call can find it.
+            TimedCall again = t;
+            again.due += again.repeat;
+            t.cancelled = true;
+            timed_.push_back(std::move(again));
+            std::push_heap(timed_.begin(), timed_.end(), LaterCall<TimedCall>);
+        } else {
+            t.cancelled = true;
         }
         Guard("a timed call", b, [&] {
             if (!b->CallByName(name)) Debug::LogError("no method named " + name + " on " + b->TypeName());
         });
     }
+    dueNow_.clear();
+    // Cancelled calls wait in the heap until their time; sweep them out if they pile up.
     if (cancelledTimed_ > 64 && cancelledTimed_ * 2 > timed_.size()) {
-        SweepTimedCalls();
-        return;
+        timed_.erase(std::remove_if(timed_.begin(), timed_.end(), [](const TimedCall& t) { return t.cancelled; }),
+                     timed_.end());
+        std::make_heap(timed_.begin(), timed_.end(), LaterCall<TimedCall>);
+        cancelledTimed_ = 0;
     }
-    nextDue_ = std::numeric_limits<double>::infinity();
-    for (const TimedCall& t : timed_)
-        if (!t.cancelled) nextDue_ = std::min(nextDue_, t.due);
-}
-
-void World::SweepTimedCalls() {
-    timed_.erase(std::remove_if(timed_.begin(), timed_.end(), [](const TimedCall& t) { return t.cancelled; }),
-                 timed_.end());
-    cancelledTimed_ = 0;
-    nextDue_ = std::numeric_limits<double>::infinity();
-    for (const TimedCall& t : timed_) nextDue_ = std::min(nextDue_, t.due);
-    if (timed_.capacity() > 4 * timed_.size() + 256) timed_.shrink_to_fit();
 }
 
 // ---- routines ---------------------------------------------------------------------------------

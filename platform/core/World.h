@@ -107,7 +107,6 @@ private:
     template <class F> void ForEachBehaviour(std::vector<Entry>& list, uint8_t idleBit, F&& f);
     void Register(Behaviour* b);
     template <class F> void Guard(const char* what, Behaviour* b, F&& f);
-    void SweepTimedCalls(); ///< drops cancelled timed calls and works out nextDue_ again
 
     Mode mode_ = Mode::Live;
     std::vector<std::unique_ptr<GameObject>> objects_;   ///< live and scene objects
@@ -119,11 +118,11 @@ private:
     std::vector<Entry> fixedWake_; ///< woken since the last step, to be merged into fixedList_
     uint64_t orderSeq_ = 0;
     std::vector<Handle> pendingStart_;
-    std::vector<TimedCall> timed_;
+    std::vector<TimedCall> timed_; ///< a heap, earliest (due, seq) first
     std::vector<RoutineEntry> routines_;
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<GameObject*> sceneBuildRoots_;
     uint64_t seq_ = 0;
-    double nextDue_ = 0.0;       ///< no timed call is due before this (a lower bound)
-    size_t cancelledTimed_ = 0;  ///< cancelled entries still in timed_
+    std::vector<TimedCall> dueNow_; ///< the calls of this frame while they run
+    size_t cancelledTimed_ = 0;     ///< cancelled entries still in timed_ (the heap)
 };

@@ -87,6 +87,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         bool big = false;      ///< in the list of large static colliders instead of grid cells
         const Transform* body = nullptr; ///< transform carrying the nearest MovingBody (compared only)
         uint32_t bodyEpoch = 0;          ///< hierarchy epoch `body` was found at
+        bool built = false;              ///< the shape was built at the placement below
+        Vector3 builtPosition{0.0f};
+        Quaternion builtRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vector3 builtScale{1.0f};
         CellRect rect;
         Bounds box;
         geom::Shape shape;
@@ -303,9 +307,33 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         }
         if (changed) {
             h.version = v;
-            MakeKey(h, keys[i].v);
-            s.valid = geom::BuildWorldShape(*h.c, s.shape);
-            if (s.valid) s.box = s.shape.Aabb();
+            float key[kKeySize];
+            MakeKey(h, key);
+            const bool sameKey = std::memcmp(key, keys[i].v, sizeof key) == 0;
+            const Vector3 pos = h.t->position();
+            const Quaternion rot = h.t->rotation();
+            const Vector3 scale = h.t->lossyScale();
+            if (s.valid && s.built && sameKey && rot == s.builtRotation && scale == s.builtScale) {
+                // Only moved (a car driving, a tornado): the shape moves with it.
+                const Vector3 d = pos - s.builtPosition;
+                s.shape.center += d;
+                if (s.shape.kind == geom::Kind::Capsule) {
+                    s.shape.p0 += d;
+                    s.shape.p1 += d;
+                }
+                s.box.min += d;
+                s.box.max += d;
+                s.valid = Finite(s.box.min) && Finite(s.box.max);
+            } else {
+                std::memcpy(keys[i].v, key, sizeof key);
+                s.shape = geom::Shape{};
+                s.valid = geom::BuildWorldShape(*h.c, s.shape);
+                if (s.valid) s.box = s.shape.Aabb();
+                s.builtRotation = rot;
+                s.builtScale = scale;
+            }
+            s.builtPosition = pos;
+            s.built = true;
         }
         h.live = true;
         if (h.moving || !s.valid) GridRemove(i);

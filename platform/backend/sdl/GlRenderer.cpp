@@ -209,12 +209,11 @@ struct GlRenderer::Impl {
     FrameStats stats;
 
     // Per-frame scratch, kept to avoid allocating every frame.
-    // An opaque thing to draw. Big things near the camera go first, nearest first, so that the
-    // depth test spares the pixels they hide (a software renderer pays for every shaded pixel);
-    // the many small things follow by draw group; backdrops (ground, roads, the sea) come last,
-    // the highest first, so the ground is not shaded under the roads and the sea not under the
-    // ground.
-    enum class Pass : uint8_t { Occluder, Grouped, Backdrop };
+    // An opaque thing to draw. Objects go first, by draw group and front to back inside each, so
+    // that the depth test spares the pixels they hide (a software renderer pays for every shaded
+    // pixel); backdrops (ground, roads, the sea) come last, the highest first, so the ground is
+    // not shaded under the roads and the sea not under the ground.
+    enum class Pass : uint8_t { Grouped, Backdrop };
     struct Sorted {
         uint64_t group; // shader, mesh, texture: neighbours with one key share a draw
         float top;      // backdrops: the top of their bounds
@@ -678,7 +677,6 @@ struct GlRenderer::Impl {
         itemMesh.assign(frame.items.size(), nullptr);
         transparentInstance.assign(frame.items.size(), 0);
         const glm::vec3 sunDir = -view.toSun;
-        const float tanHalfFov = std::tan(glm::radians(std::clamp(frame.camera.fovYDegrees, 1.0f, 179.0f)) * 0.5f);
         for (uint32_t i = 0; i < frame.items.size(); ++i) {
             const render::DrawItem& item = frame.items[i];
             const GlMesh* mesh = Mesh(item.mesh);
@@ -704,17 +702,12 @@ struct GlRenderer::Impl {
                 blended.push_back(BlendedEntry{glm::dot(centre - view.eye, centre - view.eye), false, i});
                 continue;
             }
-            // Big on screen: its radius is more than a tenth of the view's half height at its depth.
-            const float radius = 0.5f * glm::length(size);
-            const Pass pass = backdrop ? Pass::Backdrop
-                              : !getenv("NOOCC") && radius > 0.1f * tanHalfFov * std::max(depth, 0.0f) ? Pass::Occluder
-                                                                                   : Pass::Grouped;
-            opaque.push_back(Sorted{GroupKey(item.shader, item.mesh, item.texture), box.max.y, depth, i, -1, pass});
+            opaque.push_back(Sorted{GroupKey(item.shader, item.mesh, item.texture), box.max.y, depth, i, -1,
+                                    backdrop ? Pass::Backdrop : Pass::Grouped});
         }
         SplitStackedPlanes(frustum, view);
         std::sort(opaque.begin(), opaque.end(), [](const Sorted& a, const Sorted& b) {
             if (a.pass != b.pass) return a.pass < b.pass;
-            if (a.pass == Pass::Occluder) return a.depth < b.depth;
             if (a.pass == Pass::Backdrop && a.top != b.top) return a.top > b.top;
             return a.group != b.group ? a.group < b.group : a.depth < b.depth;
         });
