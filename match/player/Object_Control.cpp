@@ -5,7 +5,9 @@
 #include "match/player/Points.h"
 #include "match/rivals/Enemy_Control.h"
 #include "match/world/ObjectShake.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/core/Scenes.h"
 #include "platform/motion/PathMover.h"
 #include "platform/ui/UI.h"
@@ -30,7 +32,16 @@ void Object_Control::SetAddScore() {
 void Object_Control::Awake() { isRoolUp = false; }
 
 void Object_Control::Start() {
-    if (GameObject* p = GameObject::Find("Player")) {
+    // Thousands of props start in the same frame: they share one search for the player.
+    static Ref<GameObject> found;
+    static long long foundFrame = -1;
+    static const Engine* foundIn = nullptr;
+    if (foundFrame != Time::frameCount() || foundIn != &Engine::Get() || !found || !found->activeInHierarchy()) {
+        found = GameObject::Find("Player");
+        foundFrame = Time::frameCount();
+        foundIn = &Engine::Get();
+    }
+    if (GameObject* p = found.get()) {
         player = p->transform;
         playerCs = p->GetComponent<Player_Control>();
     }

@@ -28,10 +28,12 @@ struct CellRect {
 };
 
 int CellOf(float v) {
-    float c = std::floor(v / kCell);
+    float c = v * (1.0f / kCell); // exact: the cell size is a power of two
     if (!(c >= -kCellCoordLimit)) c = -kCellCoordLimit; // also catches NaN
     if (c > kCellCoordLimit) c = kCellCoordLimit;
-    return static_cast<int>(c);
+    int i = static_cast<int>(c); // towards zero; one down for negative fractions: floor
+    if (static_cast<float>(i) > c) i--;
+    return i;
 }
 
 CellRect RectOf(const Bounds& b) { return CellRect{CellOf(b.min.x), CellOf(b.min.z), CellOf(b.max.x), CellOf(b.max.z)}; }
