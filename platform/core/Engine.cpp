@@ -12,15 +12,11 @@ std::vector<Engine*>& Engine::live() {
     return engines;
 }
 
-Engine& Engine::Get() {
-    if (live().empty()) throw std::logic_error("no engine exists");
-    return *live().back();
-}
-
-bool Engine::Exists() { return !live().empty(); }
+void Engine::NoEngine() { throw std::logic_error("no engine exists"); }
 
 Engine::Engine(std::unique_ptr<Backend> backend, uint64_t seed) : backend_(std::move(backend)) {
     live().push_back(this);
+    current_ = this;
     Random::InitState(seed);
     world_ = std::make_unique<World>();
     physics_ = std::make_unique<PhysicsWorld>();
@@ -33,6 +29,7 @@ Engine::~Engine() {
     physics_.reset();
     auto& l = live();
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
+    current_ = l.empty() ? nullptr : l.back();
 }
 
 void Engine::Frames(int n) {

@@ -25,8 +25,11 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     /// The engine of this process (the most recently created one still alive).
-    static Engine& Get();
-    static bool Exists();
+    static Engine& Get() {
+        if (!current_) NoEngine();
+        return *current_;
+    }
+    static bool Exists() { return current_ != nullptr; }
 
     /// Runs one frame. Never blocks.
     void Frame();
@@ -65,6 +68,8 @@ public:
 
 private:
     static std::vector<Engine*>& live(); ///< engines alive, oldest first; the last is current
+    static inline Engine* current_ = nullptr; ///< live().back(), or nullptr
+    [[noreturn]] static void NoEngine();
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<World> world_;
     std::unique_ptr<PhysicsWorld> physics_;

@@ -83,16 +83,18 @@ void Transform::VisitFields(FieldVisitor& v) {
     v.OnField("eulerAngles", e);
 }
 
-void Transform::MarkDirty() {
-    cached_ = 0;
+void Transform::MarkDirty(bool turned) {
+    // A move leaves the world rotation and scale of this transform and those below as they were.
+    cached_ &= turned ? 0 : static_cast<uint8_t>(kRotation | kScale);
     version_++;
+    if (turned) turnVersion_++;
     NoteChange();
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_) c->MarkDirty(turned);
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
-    MarkDirty();
+    MarkDirty(false);
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(q);

@@ -100,6 +100,8 @@ public:
 
     /// Bumped whenever this transform's world placement may have changed (physics caches use it).
     uint32_t version() const { return version_; }
+    /// Bumped whenever this transform's world rotation or scale may have changed.
+    uint32_t turnVersion() const { return turnVersion_; }
     /// Bumped whenever any transform anywhere gets a new parent (caches of "what is above me").
     static uint32_t hierarchyEpoch() { return hierarchyEpoch_; }
 
@@ -121,7 +123,8 @@ public:
 
 private:
     friend class World;
-    void MarkDirty();
+    /// `turned`: the world rotation or scale may have changed too, not only the position.
+    void MarkDirty(bool turned = true);
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 localScale_{1.0f};
@@ -137,6 +140,7 @@ private:
     mutable Vector3 worldPosition_{0.0f};
     mutable uint8_t cached_ = 0;
     uint32_t version_ = 1;
+    uint32_t turnVersion_ = 1;
     TransformWatcher* watcher_ = nullptr;
     static inline uint32_t hierarchyEpoch_ = 1;
     bool changeNoted_ = false;

@@ -93,6 +93,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         Vector3 builtPosition{0.0f};
         Quaternion builtRotation{1.0f, 0.0f, 0.0f, 0.0f};
         Vector3 builtScale{1.0f};
+        uint32_t builtTurn = 0;
         CellRect rect;
         Bounds box;
         geom::Shape shape;
@@ -313,9 +314,17 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             MakeKey(h, key);
             const bool sameKey = std::memcmp(key, keys[i].v, sizeof key) == 0;
             const Vector3 pos = h.t->position();
-            const Quaternion rot = h.t->rotation();
-            const Vector3 scale = h.t->lossyScale();
-            if (s.valid && s.built && sameKey && rot == s.builtRotation && scale == s.builtScale) {
+            const uint32_t turn = h.t->turnVersion();
+            bool sameTurn = s.built && turn == s.builtTurn;
+            Quaternion rot = s.builtRotation;
+            Vector3 scale = s.builtScale;
+            if (!sameTurn) {
+                rot = h.t->rotation();
+                scale = h.t->lossyScale();
+                sameTurn = s.built && rot == s.builtRotation && scale == s.builtScale;
+            }
+            s.builtTurn = turn;
+            if (s.valid && sameKey && sameTurn) {
                 // Only moved (a car driving, a tornado): the shape moves with it.
                 const Vector3 d = pos - s.builtPosition;
                 s.shape.center += d;
