@@ -1,5 +1,6 @@
 #include "match/player/Object_Control.h"
 
+#include <array>
 #include <string>
 #include "match/hud/UIManager.h"
 #include "match/player/Points.h"
@@ -99,7 +100,14 @@ void Object_Control::SpiralStep(const Vector3& center, int level) {
     // rise: worked out here and written to the transform once.
     static const Quaternion kSpins[5] = {EulerToQuat({1, 1, 1}), EulerToQuat({1, 0, 1}), EulerToQuat({0, 0, 1}),
                                          EulerToQuat({1, 0, 0}), EulerToQuat({0, 1, 0})};
-    const Quaternion around = glm::angleAxis(glm::radians(static_cast<float>(22 - 2 * level)), vec3::up);
+    static const auto kAround = [] {
+        std::array<Quaternion, 6> a{};
+        for (int l = 0; l < 6; l++) a[l] = glm::angleAxis(glm::radians(static_cast<float>(22 - 2 * l)), vec3::up);
+        return a;
+    }();
+    const Quaternion around = level >= 0 && level < 6
+                                  ? kAround[static_cast<size_t>(level)]
+                                  : glm::angleAxis(glm::radians(static_cast<float>(22 - 2 * level)), vec3::up);
     Vector3 p = center + around * (transform->position() - center);
     const Quaternion r = around * transform->rotation() * kSpins[Random::Range(1, 6) - 1];
     p += vec3::up * (0.08f * static_cast<float>(level));

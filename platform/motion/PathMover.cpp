@@ -32,7 +32,7 @@ void PathMover::Update() {
             }
         }
         if (d > budget) {
-            transform->SetPosition(vec3::MoveTowards(pos, target, budget));
+            transform->SetPosition(pos + (target - pos) / d * budget);
             return;
         }
         transform->SetPosition(target);
