@@ -249,6 +249,75 @@ TEST_F(CoreTest, TimedCallsRunOnScaledTimeAndCanBeCancelled) {
     EXPECT_EQ(calls.size(), 6u);
 }
 
+// A behaviour may leave the physics-step calls while it has nothing to do; woken, it rejoins
+// at its old place among the others, from the next step on.
+TEST_F(CoreTest, SleepingBehavioursRejoinThePhysicsStepInWakeOrder) {
+    struct Napper : Recorder {
+        COMPONENT(Napper)
+        bool nap = false;
+        void FixedUpdate() override {
+            calls.push_back(label + ".Fixed");
+            if (nap) SleepFixedUpdate();
+        }
+    };
+    std::vector<Napper*> n;
+    for (const char* name : {"a", "b", "c"}) {
+        n.push_back(GameObject::Create(name)->AddComponent<Napper>());
+        n.back()->label = name;
+    }
+    auto step = [&] {
+        calls.clear();
+        engine.Frames(1);
+        while (calls.empty()) engine.Frames(1); // frames without a physics step
+        return calls;
+    };
+    step();
+    n[1]->nap = true;
+    EXPECT_EQ(step(), (std::vector<std::string>{"a.Fixed", "b.Fixed", "c.Fixed"}));
+    EXPECT_EQ(step(), (std::vector<std::string>{"a.Fixed", "c.Fixed"}));
+    n[1]->nap = false;
+    n[1]->WakeFixedUpdate();
+    n[1]->WakeFixedUpdate(); // twice is once
+    EXPECT_EQ(step(), (std::vector<std::string>{"a.Fixed", "b.Fixed", "c.Fixed"}));
+    // Asleep and woken again before the step that drops it: it never leaves.
+    n[2]->nap = true;
+    step();
+    n[2]->nap = false;
+    n[2]->WakeFixedUpdate();
+    EXPECT_EQ(step(), (std::vector<std::string>{"a.Fixed", "b.Fixed", "c.Fixed"}));
+}
+
+// Calls due in the same frame run in (due time, scheduling) order; one may cancel a later one
+// of the same frame, and a repeating call may cancel itself.
+TEST_F(CoreTest, TimedCallsDueTogetherRunInOrderAndSeeCancellations) {
+    struct Caller : Recorder {
+        COMPONENT(Caller)
+        CALLS(First, Second, Third, Again)
+        Ref<Caller> other;
+        void First() { calls.push_back("first"); if (other) other->CancelInvoke("Third"); }
+        void Second() { calls.push_back("second"); }
+        void Third() { calls.push_back("third"); }
+        void Again() { calls.push_back("again"); CancelInvoke("Again"); }
+    };
+    auto* a = GameObject::Create("a")->AddComponent<Caller>();
+    auto* b = GameObject::Create("b")->AddComponent<Caller>();
+    a->other = b;
+    engine.Frame(); // started
+    b->Invoke("Third", 0.5f);
+    b->Invoke("Second", 0.25f);
+    a->Invoke("First", 0.5f); // same time as Third, scheduled after it
+    b->InvokeRepeating("Again", 0.1f, 0.01f);
+    calls.clear();
+    engine.Frames(60);
+    EXPECT_EQ(calls, (std::vector<std::string>{"again", "second", "third", "first"}));
+    calls.clear();
+    a->Invoke("First", 0.5f);
+    b->Invoke("Third", 0.5f); // scheduled after First: cancelled by it
+    engine.Frames(60);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    EXPECT_FALSE(b->IsInvoking("Third"));
+}
+
 TEST_F(CoreTest, PhysicsStepsAreFixedAndStopAtTimeScaleZero) {
     struct Counter : Behaviour {
         COMPONENT(Counter)
@@ -317,6 +386,31 @@ TEST_F(CoreTest, TransformPlacementAndParenting) {
     EXPECT_NEAR(e.z, 30, 1e-3);
     EXPECT_EQ(vec3::MoveTowards({0, 18, -10}, {0, 19, -10.5f}, 0.35f), vec3::MoveTowards({0, 18, -10}, {0, 19, -10.5f}, 0.35f));
     EXPECT_EQ(vec3::MoveTowards({0, 0, 0}, {0, 0.1f, 0}, 0.35f), Vector3(0, 0.1f, 0));
+}
+
+// World values are kept between changes: a parent's move changes the child's position but not
+// its rotation; a parent's turn changes both; one placement write sets all three.
+TEST_F(CoreTest, CachedWorldValuesFollowEveryChangeAbove) {
+    GameObject* p = GameObject::Create("p");
+    GameObject* c = GameObject::Create("c", p->transform);
+    c->transform->SetLocalPosition({0, 0, 2});
+    c->transform->SetLocalScale(Vector3(2.0f));
+    EXPECT_NEAR(c->transform->position().z, 2.0f, 1e-5f);
+    const Quaternion r0 = c->transform->rotation();
+    p->transform->SetPosition({5, 0, 0});
+    EXPECT_NEAR(c->transform->position().x, 5.0f, 1e-5f);
+    EXPECT_EQ(c->transform->rotation(), r0);
+    p->transform->SetEulerAngles({0, 90, 0});
+    EXPECT_NEAR(c->transform->position().x, 7.0f, 1e-4f);
+    EXPECT_NEAR(c->transform->eulerAngles().y, 90.0f, 1e-3f);
+    p->transform->SetLocalScale(Vector3(3.0f));
+    EXPECT_NEAR(c->transform->lossyScale().x, 6.0f, 1e-5f);
+    EXPECT_NEAR(c->transform->position().x, 11.0f, 1e-4f);
+    EXPECT_NEAR(c->transform->InverseTransformPoint(c->transform->position()).x, 0.0f, 1e-4f);
+    c->transform->SetPlacement({1, 2, 3}, EulerToQuat({0, 45, 0}), Vector3(1.0f));
+    EXPECT_NEAR(glm::length(c->transform->position() - Vector3(1, 2, 3)), 0.0f, 1e-4f);
+    EXPECT_NEAR(c->transform->eulerAngles().y, 45.0f, 1e-3f);
+    EXPECT_NEAR(c->transform->lossyScale().x, 3.0f, 1e-5f);
 }
 
 TEST_F(CoreTest, FieldsReadAndWriteAsJson) {

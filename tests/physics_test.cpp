@@ -399,6 +399,39 @@ TEST_F(PhysicsTest, StaticCollidersFollowTheirTransforms) {
     EXPECT_EQ(Step(), Events{"enter T far"});
 }
 
+// Queries between steps: static colliders are seen where they are now (moved, moved with a
+// parent, deactivated, switched off and on again elsewhere), without waiting for a step.
+TEST_F(PhysicsTest, QueriesSeeStaticCollidersWhereTheyAreNow) {
+    BoxCollider* car = Box("car", {50, 0, 0});
+    GameObject* block = GameObject::Create("block");
+    block->transform->SetPosition({-50, 0, 0});
+    GameObject::Create("house", block->transform)->AddComponent<BoxCollider>();
+    Step();
+    auto near = [] {
+        Events names;
+        for (Collider* c : Physics::OverlapSphere({0, 0, 0}, 2.0f)) names.push_back(c->gameObject->name);
+        return names;
+    };
+    EXPECT_EQ(near(), Events{});
+    car->transform->SetPosition({1, 0, 0});
+    EXPECT_EQ(near(), Events{"car"});
+    block->transform->SetPosition({0, 0, 1});
+    EXPECT_EQ(near(), (Events{"car", "house"}));
+    block->SetActive(false);
+    EXPECT_EQ(near(), Events{"car"});
+    car->SetEnabled(false);
+    car->transform->SetPosition({60, 0, 0}); // moves while switched off
+    EXPECT_EQ(near(), Events{});
+    car->SetEnabled(true);
+    EXPECT_EQ(near(), Events{});
+    car->transform->SetPosition({0, 0, -1});
+    block->SetActive(true);
+    EXPECT_EQ(near(), (Events{"car", "house"}));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, -10}, {0, 0, 1}, hit, 20));
+    EXPECT_EQ(hit.collider, car);
+}
+
 TEST_F(PhysicsTest, RaycastFindsTheNearestHitOnTheMasksLayers) {
     LayerMask::DefineLayer(8, "Buildings");
     BoxCollider* ignored = Box("ignored", {0, 0, 3});
