@@ -24,6 +24,8 @@ const char* UsageText() {
            "  --today YYYY-MM-DD    the device clock's date (daily reset)\n"
            "  --window WxH          window size (default 1280x720)\n"
            "  --fullscreen          start in fullscreen (F11 / Alt+Enter toggle)\n"
+           "  --render-scale S      draw the 3D scene at S (0.25 .. 1) of the window's resolution\n"
+           "                        (default: 1 on a GPU, 0.5 on a software renderer)\n"
            "  --screenshot FILE     render --frames N frames, write a PNG of the last one, exit\n"
            "  --frames N            frames to run (with --screenshot or --headless)\n"
            "  --seconds S           headless: seconds of game to run (default 5)\n"
@@ -73,6 +75,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
             o.windowGiven = true;
+        } else if (a == "--render-scale") {
+            double d = 0;
+            if (!value(v) || !ToDouble(v, d) || !(d >= 0.25 && d <= 1.0)) {
+                if (error.empty()) error = "--render-scale takes a number from 0.25 to 1";
+                return false;
+            }
+            o.renderScale = d;
         } else if (a == "--screenshot") {
             if (!value(v)) return false;
             o.screenshot = v;

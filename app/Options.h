@@ -10,6 +10,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool windowGiven = false; ///< --window was given
+    double renderScale = 0;   ///< 3D resolution / window resolution; 0: picked for the device
     uint64_t seed = 0;      ///< 0: taken from the clock
     bool seedGiven = false;
     std::string dataDir;    ///< persistent data folder; empty = the platform default

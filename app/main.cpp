@@ -54,6 +54,7 @@ std::unique_ptr<Backend> PickBackend(const Options& o, bool& windowed) {
     so.width = o.width;
     so.height = o.height;
     so.fullscreen = o.fullscreen;
+    so.renderScale = static_cast<float>(o.renderScale);
     so.title = "龙卷风大作战";
     std::string error;
     if (auto b = MakeSdlBackend(so, &error)) {
