@@ -46,6 +46,14 @@ void Add(Transform* t, float degreesPerFrame) {
             e.degreesPerFrame = degreesPerFrame;
             return;
         }
+    // Engines that end take their objects with them: drop what is gone now and then (a
+    // headless run never applies, so nothing else would).
+    static size_t sweepAt = 1024;
+    if (list.size() >= sweepAt) {
+        list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return !ObjectTable::Get(e.transform); }),
+                   list.end());
+        sweepAt = std::max<size_t>(1024, 2 * list.size());
+    }
     // The first turn is the frame under way, or the next one between frames.
     list.push_back({engine, t->handle(), degreesPerFrame, Engine::Get().clock.frameCount - 1});
 }

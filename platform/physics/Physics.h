@@ -28,7 +28,8 @@ struct RaycastHit {
 
 // Queries and time: a query sees every collider where it is now, registered, enabled, moved,
 // activated or deactivated since the last step included. A change of a collider's own values
-// (size, radius, centre) without a move is seen from the next physics step on.
+// (size, radius, centre) is read at the next physics step for a moving collider, and with the
+// next move of its transform for a static one.
 namespace Physics {
 /// The nearest collider hit by the ray within maxDistance on the layers of `layerMask`.
 /// Ties are broken by creation order, so the answer is deterministic. Only live colliders
