@@ -621,11 +621,56 @@ TEST_F(PhysicsTest, BroadPhaseAgreesWithTestingEveryPair) {
         EXPECT_TRUE(geom::BuildWorldShape(*c, s));
         return s;
     };
-    std::set<std::pair<Collider*, Collider*>> current;
     PhysicsWorld& physics = engine.physics();
+    // Ray casts and sphere queries against testing every collider.
+    auto checkQueries = [&](int count, int step) {
+        for (int q = 0; q < count; q++) {
+            Vector3 o(x(rng), 30 * unit(rng), z(rng));
+            Vector3 d = Vector3(x(rng), 10 * (unit(rng) - 0.5f), z(rng));
+            float maxDistance = 300 * unit(rng);
+            int mask = q % 2 ? -1 : 0b101;
+            RaycastHit hit;
+            bool got = physics.Raycast(o, d, hit, maxDistance, mask);
+            Collider* best = nullptr;
+            float bestT = INFINITY;
+            for (Collider* c : all) {
+                float t;
+                if (((mask >> c->gameObject->layer) & 1) &&
+                    geom::RayHit(shapeOf(c), o, d / glm::length(d), maxDistance, t) && t < bestT) {
+                    bestT = t;
+                    best = c;
+                }
+            }
+            ASSERT_EQ(got, best != nullptr) << "ray " << q << " after step " << step;
+            if (best) {
+                EXPECT_EQ(hit.collider, best) << "ray " << q << " after step " << step;
+                EXPECT_FLOAT_EQ(hit.distance, bestT);
+            }
+
+            float r = 30 * unit(rng);
+            std::vector<Collider*> expectedList;
+            geom::Shape probe;
+            probe.kind = geom::Kind::Sphere;
+            probe.center = o;
+            probe.radius = r;
+            for (Collider* c : all)
+                if (((mask >> c->gameObject->layer) & 1) && geom::Overlap(probe, shapeOf(c))) expectedList.push_back(c);
+            EXPECT_EQ(physics.OverlapSphere(o, r, mask), expectedList) << "sphere " << q << " after step " << step;
+        }
+    };
+    std::set<std::pair<Collider*, Collider*>> current;
     for (int step = 0; step < 60; step++) {
         for (Transform* t : movers) t->SetPosition(t->position() + Vector3(x(rng), 0, z(rng)) * 0.05f);
         if (step == 30) all[5]->transform->SetPosition({0, 0, 0}); // a static one moves too
+        // Static ones drift like cars on their routes: by little steps that add up to crossing
+        // grid cells now and then, some of them right under the moving ones.
+        for (int k = 0; k < 40; k++) {
+            Transform* t = all[static_cast<size_t>(k * 10)]->transform;
+            const Vector3 toMover = movers[static_cast<size_t>(k) % movers.size()]->position() - t->position();
+            const Vector3 drift = k % 2 ? Vector3(x(rng), 0, z(rng)) * 0.002f : glm::normalize(toMover) * 0.6f;
+            t->SetPosition(t->position() + drift);
+        }
+        if (step % 10 == 5) checkQueries(5, step);
         std::set<std::pair<Collider*, Collider*>> expected;
         for (size_t i = 0; i < all.size(); i++)
             for (size_t j = i + 1; j < all.size(); j++) {
@@ -638,40 +683,7 @@ TEST_F(PhysicsTest, BroadPhaseAgreesWithTestingEveryPair) {
         });
         ASSERT_EQ(current, expected) << "step " << step;
     }
-
-    for (int q = 0; q < 300; q++) {
-        Vector3 o(x(rng), 30 * unit(rng), z(rng));
-        Vector3 d = Vector3(x(rng), 10 * (unit(rng) - 0.5f), z(rng));
-        float maxDistance = 300 * unit(rng);
-        int mask = q % 2 ? -1 : 0b101;
-        RaycastHit hit;
-        bool got = physics.Raycast(o, d, hit, maxDistance, mask);
-        Collider* best = nullptr;
-        float bestT = INFINITY;
-        for (Collider* c : all) {
-            float t;
-            if (((mask >> c->gameObject->layer) & 1) && geom::RayHit(shapeOf(c), o, d / glm::length(d), maxDistance, t) &&
-                t < bestT) {
-                bestT = t;
-                best = c;
-            }
-        }
-        ASSERT_EQ(got, best != nullptr) << "ray " << q;
-        if (best) {
-            EXPECT_EQ(hit.collider, best) << "ray " << q;
-            EXPECT_FLOAT_EQ(hit.distance, bestT);
-        }
-
-        float r = 30 * unit(rng);
-        std::vector<Collider*> expectedList;
-        geom::Shape probe;
-        probe.kind = geom::Kind::Sphere;
-        probe.center = o;
-        probe.radius = r;
-        for (Collider* c : all)
-            if (((mask >> c->gameObject->layer) & 1) && geom::Overlap(probe, shapeOf(c))) expectedList.push_back(c);
-        EXPECT_EQ(physics.OverlapSphere(o, r, mask), expectedList) << "sphere " << q;
-    }
+    checkQueries(300, 60);
 }
 
 } // namespace

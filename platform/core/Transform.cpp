@@ -114,7 +114,8 @@ const glm::mat4& Transform::localToWorldMatrix() const {
         local[1] = glm::vec4(r[1] * localScale_.y, 0.0f);
         local[2] = glm::vec4(r[2] * localScale_.z, 0.0f);
         local[3] = glm::vec4(localPosition_, 1.0f);
-        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        world_ = LocalIsWorld() ? local : parent_->localToWorldMatrix() * local;
+        identity_ = world_ == glm::mat4(1.0f);
         cached_ |= kMatrix;
     }
     return world_;
@@ -128,37 +129,30 @@ const glm::mat4& Transform::worldToLocal() const {
     return worldInverse_;
 }
 
-Vector3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    if (!(cached_ & kPosition)) {
-        // The parent's matrix on the local position: no need to build this transform's own.
-        worldPosition_ = (cached_ & kMatrix) ? Vector3(world_[3])
-                                             : Vector3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
-        cached_ |= kPosition;
-    }
+Vector3 Transform::WorkOutPosition() const {
+    // Under a holder that is the identity, or at the root, the local value is the world one;
+    // otherwise the parent's matrix on the local position (no need to build this one's own).
+    if (LocalIsWorld()) worldPosition_ = localPosition_;
+    else if (cached_ & kMatrix) worldPosition_ = Vector3(world_[3]);
+    else worldPosition_ = Vector3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
+    cached_ |= kPosition;
     return worldPosition_;
 }
 
-Quaternion Transform::rotation() const {
-    if (!parent_) return localRotation_;
-    if (!(cached_ & kRotation)) {
-        worldRotation_ = parent_->rotation() * localRotation_;
-        cached_ |= kRotation;
-    }
+Quaternion Transform::WorkOutRotation() const {
+    worldRotation_ = LocalIsWorld() ? localRotation_ : parent_->rotation() * localRotation_;
+    cached_ |= kRotation;
     return worldRotation_;
 }
 
-Vector3 Transform::lossyScale() const {
-    if (!parent_) return localScale_;
-    if (!(cached_ & kScale)) {
-        worldScale_ = parent_->lossyScale() * localScale_;
-        cached_ |= kScale;
-    }
+Vector3 Transform::WorkOutScale() const {
+    worldScale_ = LocalIsWorld() ? localScale_ : parent_->lossyScale() * localScale_;
+    cached_ |= kScale;
     return worldScale_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
-    if (!parent_) {
+    if (LocalIsWorld()) {
         SetLocalPosition(p);
         return;
     }
@@ -166,7 +160,7 @@ void Transform::SetPosition(const Vector3& p) {
 }
 
 void Transform::SetPlacement(const Vector3& p, const Quaternion& q, const Vector3& s) {
-    if (parent_) {
+    if (!LocalIsWorld()) {
         localPosition_ = Vector3(parent_->worldToLocal() * glm::vec4(p, 1.0f));
         localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
     } else {
@@ -178,7 +172,7 @@ void Transform::SetPlacement(const Vector3& p, const Quaternion& q, const Vector
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    SetLocalRotation(LocalIsWorld() ? q : glm::inverse(parent_->rotation()) * q);
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {

@@ -56,10 +56,10 @@ public:
     void SetLocalScale(const Vector3& s);
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(EulerToQuat(e)); }
 
-    Vector3 position() const;
-    Quaternion rotation() const;
+    Vector3 position() const { return (cached_ & kPosition) ? worldPosition_ : WorkOutPosition(); }
+    Quaternion rotation() const { return (cached_ & kRotation) ? worldRotation_ : WorkOutRotation(); }
     Vector3 eulerAngles() const { return QuatToEuler(rotation()); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const { return (cached_ & kScale) ? worldScale_ : WorkOutScale(); }
     void SetPosition(const Vector3& p);
     void SetRotation(const Quaternion& q);
     void SetEulerAngles(const Vector3& e) { SetRotation(EulerToQuat(e)); }
@@ -110,8 +110,12 @@ public:
     void SetWatcher(TransformWatcher* w) {
         watcher_ = w;
         changeNoted_ = false;
+        watchData_ = 0;
     }
     TransformWatcher* watcher() const { return watcher_; }
+    /// A number the watcher keeps with the transform for its own use (0 when the watch starts).
+    void SetWatchData(uint32_t d) { watchData_ = d; }
+    uint32_t watchData() const { return watchData_; }
     void ClearChangeNote() { changeNoted_ = false; }
     /// Tells the watcher without a change of placement (the object's activity changed).
     void NoteChange() {
@@ -133,15 +137,27 @@ private:
     // World values, each worked out when first asked for after a change.
     enum : uint8_t { kMatrix = 1, kInverse = 2, kRotation = 4, kScale = 8, kPosition = 16 };
     const glm::mat4& worldToLocal() const;
+    Vector3 WorkOutPosition() const;
+    Quaternion WorkOutRotation() const;
+    Vector3 WorkOutScale() const;
     mutable glm::mat4 world_{1.0f};
     mutable glm::mat4 worldInverse_{1.0f};
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vector3 worldScale_{1.0f};
     mutable Vector3 worldPosition_{0.0f};
     mutable uint8_t cached_ = 0;
+    mutable bool identity_ = false; ///< the world matrix is exactly the identity (valid with kMatrix)
+    /// A holder at the origin, unturned and unscaled: what is below it has world = local values.
+    bool IsIdentity() const {
+        localToWorldMatrix();
+        return identity_;
+    }
+    /// The parent's placement changes nothing (no parent, or one that is the identity).
+    bool LocalIsWorld() const { return !parent_ || parent_->IsIdentity(); }
     uint32_t version_ = 1;
     uint32_t turnVersion_ = 1;
     TransformWatcher* watcher_ = nullptr;
+    uint32_t watchData_ = 0;
     static inline uint32_t hierarchyEpoch_ = 1;
     bool changeNoted_ = false;
 };

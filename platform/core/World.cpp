@@ -12,6 +12,7 @@ World::~World() {
     // Tear down without calling behaviours: the engine is going away.
     routines_.clear();
     timed_.clear();
+    timedPool_.clear();
     for (auto& go : objects_)
         if (go->inWorld_)
             for (auto& c : go->components_) c->OnWorldExit();
@@ -522,30 +523,48 @@ template <class T> bool LaterCall(const T& a, const T& b) { return a.due != b.du
 } // namespace
 
 void World::AddTimedCall(Behaviour* owner, std::string name, float delay, float repeat) {
-    timed_.push_back({owner->handle(), std::move(name), Time::time() + std::max(0.0f, delay), repeat, seq_++});
-    std::push_heap(timed_.begin(), timed_.end(), LaterCall<TimedCall>);
+    uint32_t slot;
+    if (!timedFree_.empty()) {
+        slot = timedFree_.back();
+        timedFree_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(timedPool_.size());
+        timedPool_.emplace_back();
+    }
+    TimedCall& t = timedPool_[slot];
+    t.owner = owner->handle();
+    t.name = std::move(name);
+    t.repeat = repeat;
+    t.cancelled = false;
+    t.used = true;
+    timed_.push_back({Time::time() + std::max(0.0f, delay), seq_++, slot});
+    std::push_heap(timed_.begin(), timed_.end(), LaterCall<TimedKey>);
+}
+
+void World::FreeTimedSlot(uint32_t slot) {
+    timedPool_[slot].used = false;
+    timedFree_.push_back(slot);
 }
 
 void World::CancelTimedCalls(Behaviour* owner, std::string_view name, bool all) {
-    auto cancel = [&](TimedCall& t) {
-        if (t.cancelled || t.owner != owner->handle() || !(all || t.name == name)) return false;
+    // Scheduled and running calls alike; a cancelled slot stays taken until its heap entry
+    // comes up (or is swept), so an entry never points at a reused slot.
+    for (TimedCall& t : timedPool_) {
+        if (!t.used || t.cancelled || t.owner != owner->handle() || !(all || t.name == name)) continue;
         t.cancelled = true;
-        return true;
-    };
-    for (auto& t : timed_)
-        if (cancel(t)) cancelledTimed_++;
-    for (auto& t : dueNow_) cancel(t);
+        cancelledTimed_++;
+    }
 }
 
 bool World::HasTimedCall(const Behaviour* owner, std::string_view name) const {
-    auto match = [&](const TimedCall& t) { return !t.cancelled && t.owner == owner->handle() && t.name == name; };
-    return std::any_of(timed_.begin(), timed_.end(), match) || std::any_of(dueNow_.begin(), dueNow_.end(), match);
+    return std::any_of(timedPool_.begin(), timedPool_.end(), [&](const TimedCall& t) {
+        return t.used && !t.cancelled && t.owner == owner->handle() && t.name == name;
+    });
 }
 
 size_t World::timedCallCount() const {
-    auto live = [](const TimedCall& t) { return !t.cancelled; };
-    return static_cast<size_t>(std::count_if(timed_.begin(), timed_.end(), live) +
-                               std::count_if(dueNow_.begin(), dueNow_.end(), live));
+    return static_cast<size_t>(
+        std::count_if(timedPool_.begin(), timedPool_.end(), [](const TimedCall& t) { return t.used && !t.cancelled; }));
 }
 
 void World::RunTimedCalls() {
@@ -554,26 +573,31 @@ void World::RunTimedCalls() {
     // Those due now, in (due time, order of scheduling). Calls scheduled meanwhile wait for the
     // next frame, even when due at once.
     while (!timed_.empty() && timed_.front().due <= now + 1e-6) {
-        std::pop_heap(timed_.begin(), timed_.end(), LaterCall<TimedCall>);
-        if (timed_.back().cancelled) cancelledTimed_--;
-        else dueNow_.push_back(std::move(timed_.back()));
+        std::pop_heap(timed_.begin(), timed_.end(), LaterCall<TimedKey>);
+        dueNow_.push_back(timed_.back());
         timed_.pop_back();
     }
     for (size_t i = 0; i < dueNow_.size(); i++) {
-        TimedCall& t = dueNow_[i];
-        if (t.cancelled) continue;
+        const TimedKey key = dueNow_[i];
+        // No reference into the pool is held across the call: the call may schedule more.
+        TimedCall& t = timedPool_[key.slot];
+        if (t.cancelled) {
+            cancelledTimed_--;
+            FreeTimedSlot(key.slot);
+            continue;
+        }
         auto* b = static_cast<Behaviour*>(ObjectTable::Get(t.owner));
-        if (!b) continue;
+        if (!b) {
+            FreeTimedSlot(key.slot);
+            continue;
+        }
         const std::string name = t.name;
         if (t.repeat > 0.0f) {
             // Back on the heap before the call, where CancelInvoke in the call can find it.
-            TimedCall again = t;
-            again.due += again.repeat;
-            t.cancelled = true;
-            timed_.push_back(std::move(again));
-            std::push_heap(timed_.begin(), timed_.end(), LaterCall<TimedCall>);
+            timed_.push_back({key.due + t.repeat, key.seq, key.slot});
+            std::push_heap(timed_.begin(), timed_.end(), LaterCall<TimedKey>);
         } else {
-            t.cancelled = true;
+            FreeTimedSlot(key.slot);
         }
         Guard("a timed call", b, [&] {
             if (!b->CallByName(name)) Debug::LogError("no method named " + name + " on " + b->TypeName());
@@ -582,9 +606,14 @@ void World::RunTimedCalls() {
     dueNow_.clear();
     // Cancelled calls wait in the heap until their time; sweep them out if they pile up.
     if (cancelledTimed_ > 64 && cancelledTimed_ * 2 > timed_.size()) {
-        timed_.erase(std::remove_if(timed_.begin(), timed_.end(), [](const TimedCall& t) { return t.cancelled; }),
+        timed_.erase(std::remove_if(timed_.begin(), timed_.end(),
+                                    [this](const TimedKey& k) {
+                                        if (!timedPool_[k.slot].cancelled) return false;
+                                        FreeTimedSlot(k.slot);
+                                        return true;
+                                    }),
                      timed_.end());
-        std::make_heap(timed_.begin(), timed_.end(), LaterCall<TimedCall>);
+        std::make_heap(timed_.begin(), timed_.end(), LaterCall<TimedKey>);
         cancelledTimed_ = 0;
     }
 }

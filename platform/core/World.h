@@ -77,10 +77,15 @@ private:
     struct TimedCall {
         Handle owner;
         std::string name;
-        double due;
-        float repeat;
-        uint64_t seq;
+        float repeat = 0.0f;
         bool cancelled = false;
+        bool used = false; ///< a slot of the pool holding a call (scheduled or running now)
+    };
+    /// What the heap orders: small, so that keeping it ordered moves little.
+    struct TimedKey {
+        double due;
+        uint64_t seq;
+        uint32_t slot;
     };
     struct RoutineEntry {
         Handle owner;
@@ -106,6 +111,7 @@ private:
     void RemoveFromStore(GameObject* go);
     template <class F> void ForEachBehaviour(std::vector<Entry>& list, uint8_t idleBit, F&& f);
     void Register(Behaviour* b);
+    void FreeTimedSlot(uint32_t slot);
     template <class F> void Guard(const char* what, Behaviour* b, F&& f);
 
     Mode mode_ = Mode::Live;
@@ -118,11 +124,13 @@ private:
     std::vector<Entry> fixedWake_; ///< woken since the last step, to be merged into fixedList_
     uint64_t orderSeq_ = 0;
     std::vector<Handle> pendingStart_;
-    std::vector<TimedCall> timed_; ///< a heap, earliest (due, seq) first
+    std::vector<TimedCall> timedPool_;  ///< the calls, by slot; freed slots are reused
+    std::vector<uint32_t> timedFree_;   ///< free slots of timedPool_
+    std::vector<TimedKey> timed_;       ///< a heap of the scheduled slots, earliest (due, seq) first
     std::vector<RoutineEntry> routines_;
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<GameObject*> sceneBuildRoots_;
     uint64_t seq_ = 0;
-    std::vector<TimedCall> dueNow_; ///< the calls of this frame while they run
+    std::vector<TimedKey> dueNow_;  ///< the calls of this frame while they run
     size_t cancelledTimed_ = 0;     ///< cancelled entries still in timed_ (the heap)
 };

@@ -20,6 +20,9 @@ constexpr int kGridMask = kGridSide - 1;
 constexpr int kBuckets = kGridSide * kGridSide;
 constexpr long long kMaxCellsPerCollider = 256; ///< larger static colliders go to a plain list
 constexpr float kCellCoordLimit = 16777216.0f;  ///< keeps cell coordinates inside int range
+/// A static collider is listed in the cells of its box grown by this much on every side, so one
+/// that moves a little (a car on its route) stays where queries look for it without being synced.
+constexpr float kGridMargin = 1.5f;
 
 struct CellRect {
     int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
@@ -95,6 +98,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         Vector3 builtScale{1.0f};
         uint32_t builtTurn = 0;
         CellRect rect;
+        Bounds gridBox; ///< the grown box it is listed by: the true box stays inside it while listed
         Bounds box;
         geom::Shape shape;
     };
@@ -127,23 +131,34 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     Bounds staticExtent;           ///< grows to cover every static collider placed in the grid
 
     std::vector<int> pending;   ///< registered or enabled since the last sync
-    std::vector<Handle> moved;  ///< watched transforms that moved or changed activity since
+    struct Moved {
+        Handle transform;
+        uint32_t only; ///< its watch data when it moved
+    };
+    std::vector<Moved> moved;   ///< watched transforms that moved or changed activity since
     std::vector<int> recheck;   ///< scratch: query candidates that changed since the last sync
     PhysicsWorld* owner = nullptr;
 
     // A collider's transform tells the world when it moves (or its object's activity changes),
     // so a sync looks only at what changed instead of at every registered collider.
-    void TransformChanged(Transform& t) override { moved.push_back(t.handle()); }
+    void TransformChanged(Transform& t) override { moved.push_back(Moved{t.handle(), t.watchData()}); }
 
     /// Watches t while a collider of this world sits on its object; stops when the last goes.
+    /// The watch data is the slot + 1 of the one enabled collider when there is exactly one,
+    /// so a move looks at it without going through the object's components; 0 otherwise.
     void UpdateWatch(Transform* t, const Collider* leaving) {
         if (!t || !t->gameObject) return;
-        bool any = false;
+        int count = 0;
+        int only = -1;
         // Only enabled colliders need to hear of moves: enabling one syncs it afresh.
         for (const auto& comp : t->gameObject->components()) {
             const Collider* c = comp->AsCollider();
-            if (c && c != leaving && c->world_ == owner && c->isEnabled()) any = true;
+            if (c && c != leaving && c->world_ == owner && c->isEnabled()) {
+                count++;
+                only = c->physicsIndex;
+            }
         }
+        const bool any = count > 0;
         if (any && t->watcher() != this) {
             t->SetWatcher(this);
             watched.push_back(t->handle());
@@ -158,6 +173,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         } else if (!any && t->watcher() == this) {
             t->SetWatcher(nullptr);
         }
+        if (t->watcher() == this) t->SetWatchData(count == 1 && only >= 0 ? static_cast<uint32_t>(only) + 1 : 0);
     }
     std::vector<Handle> watched; ///< transforms this world may be watching (some may have gone)
 
@@ -255,24 +271,47 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         s.inGrid = false;
     }
 
+    static bool Inside(const Bounds& inner, const Bounds& outer) {
+        return inner.min.x >= outer.min.x && inner.min.y >= outer.min.y && inner.min.z >= outer.min.z &&
+               inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
+    }
+
     void GridPlace(int i) {
         Slot& s = slots[i];
-        CellRect r = RectOf(s.box);
-        bool isBig = r.area() > kMaxCellsPerCollider;
-        if (s.inGrid && !s.big && !isBig && r == s.rect) return;
+        if (s.inGrid && Inside(s.box, s.gridBox)) return;
         GridRemove(i);
+        const Vector3 grow(kGridMargin);
+        s.gridBox = Bounds{s.box.min - grow, s.box.max + grow};
+        const CellRect r = RectOf(s.gridBox);
         s.rect = r;
-        s.big = isBig;
-        if (isBig) big.push_back(i);
+        s.big = r.area() > kMaxCellsPerCollider;
+        if (s.big) big.push_back(i);
         else ForEachBucket(r, [&](int b) { cells[b].push_back(i); });
         s.inGrid = true;
         if (!hasStatic) {
-            staticExtent = s.box;
+            staticExtent = s.gridBox;
             hasStatic = true;
         } else {
-            staticExtent.min = glm::min(staticExtent.min, s.box.min);
-            staticExtent.max = glm::max(staticExtent.max, s.box.max);
+            staticExtent.min = glm::min(staticExtent.min, s.gridBox.min);
+            staticExtent.max = glm::max(staticExtent.max, s.gridBox.max);
         }
+    }
+
+    /// A static collider whose transform only moved, by so little that its box is still inside
+    /// the grown box it is listed by: nothing to do now. It stays stale (its version differs)
+    /// and is synced when a query or a step looks at it. False when it needs a sync now.
+    bool StillListed(int i) const {
+        const Hot& h = hot[i];
+        const Slot& s = slots[i];
+        if (!h.c || !h.live || h.moving || !s.valid || !s.built || !s.inGrid) return false;
+        if (!h.go->activeInHierarchy() || h.t->turnVersion() != s.builtTurn) return false;
+        if (s.bodyEpoch != Transform::hierarchyEpoch()) return false;
+        float key[kKeySize];
+        MakeKey(h, key);
+        if (std::memcmp(key, keys[i].v, sizeof key) != 0) return false;
+        const Vector3 d = h.t->position() - s.builtPosition;
+        const Bounds now{s.box.min + d, s.box.max + d};
+        return Inside(now, s.gridBox); // false for NaN too
     }
 
     // ---- sync: bring the cached shapes, the grid and the movers up to date ----------------------
@@ -374,8 +413,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     }
 
     void ClearMoved() {
-        for (Handle h : moved)
-            if (auto* t = static_cast<Transform*>(ObjectTable::Get(h))) t->ClearChangeNote();
+        for (const Moved& m : moved)
+            if (auto* t = static_cast<Transform*>(ObjectTable::Get(m.transform))) t->ClearChangeNote();
         moved.clear();
     }
 
@@ -401,15 +440,26 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         for (size_t k = 0; k < pending.size(); k++) SyncSlot(pending[k], false);
         pending.clear();
         for (size_t k = 0; k < moved.size(); k++) {
-            auto* t = static_cast<Transform*>(ObjectTable::Get(moved[k]));
+            auto* t = static_cast<Transform*>(ObjectTable::Get(moved[k].transform));
             if (!t) continue;
             t->ClearChangeNote();
             if (!t->gameObject) continue;
+            if (const uint32_t only = moved[k].only; only != 0 && only <= hot.size()) {
+                // Its one enabled collider, if that slot still holds a collider of this object
+                // (a slot freed and reused elsewhere sends it the long way round).
+                const int i = static_cast<int>(only - 1);
+                const Hot& h = hot[i];
+                if (h.c && h.c->transform == t && h.c->world_ == owner) {
+                    if (!StillListed(i)) SyncSlot(i, false);
+                    continue;
+                }
+            }
             for (const auto& comp : t->gameObject->components()) {
                 Collider* c = comp->AsCollider();
                 if (!c || c->world_ != owner) continue;
                 const int i = c->physicsIndex;
-                if (i >= 0 && static_cast<size_t>(i) < hot.size() && hot[i].c == c) SyncSlot(i, false);
+                if (i >= 0 && static_cast<size_t>(i) < hot.size() && hot[i].c == c && !StillListed(i))
+                    SyncSlot(i, false);
             }
         }
         moved.clear();
@@ -423,7 +473,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     }
 
     /// Before a query: what changed since the last look. Moving colliders that were not moved
-    /// keep the values of the last step.
+    /// keep the values of the last step; static ones that moved a little are synced when the
+    /// query meets them.
     void SyncForQuery() { Sync(); }
 
     /// A static query candidate whose object was deactivated or whose transform changed since it
@@ -456,16 +507,24 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         for (int m : validMovers) {
             uint32_t st = NewStamp();
             slots[m].stamp = st;
+            const Bounds& mb = slots[m].box;
             auto visit = [&](int j) {
                 Slot& s = slots[j];
-                if (s.stamp == st) return;
+                if (!mb.Intersects(s.gridBox) || s.stamp == st) return;
                 s.stamp = st;
-                TestPair(out, m, j);
+                if (Stale(j)) recheck.push_back(j); // synced after the walk (syncing may relist it)
+                else TestPair(out, m, j);
             };
             ForEachBucket(RectOf(slots[m].box), [&](int b) {
                 for (int j : cells[b]) visit(j);
             });
             for (int j : big) visit(j);
+            for (size_t k = 0; k < recheck.size(); k++) {
+                const int j = recheck[k];
+                SyncSlot(j, false);
+                if (hot[j].c && hot[j].live && !hot[j].moving && slots[j].valid) TestPair(out, m, j);
+            }
+            recheck.clear();
         }
         // moving against moving: sweep along x
         sortedMovers = validMovers;
@@ -766,7 +825,9 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vecto
         if (qb.Intersects(s.box) && geom::Overlap(q, s.shape)) w.found.push_back(j);
     };
     auto consider = [&](int j) {
-        if (w.Candidate(j, st, layerMask, true)) test(j);
+        // The box it is listed by holds it wherever it is now: most are ruled out here, before
+        // anything of theirs elsewhere in memory is read.
+        if (qb.Intersects(w.slots[j].gridBox) && w.Candidate(j, st, layerMask, true)) test(j);
     };
     ForEachBucket(RectOf(qb), [&](int b) {
         for (int j : w.cells[b]) consider(j);
