@@ -292,8 +292,10 @@ TEST_F(CoreTest, SleepingBehavioursRejoinThePhysicsStepInWakeOrder) {
 TEST_F(CoreTest, TimedCallsDueTogetherRunInOrderAndSeeCancellations) {
     struct Caller : Recorder {
         COMPONENT(Caller)
-        CALLS(First, Second, Third, Again)
+        CALLS(First, Second, Third, Again, Chain)
         Ref<Caller> other;
+        int chained = 0;
+        void Chain() { calls.push_back("chain"); if (++chained < 3) Invoke("Chain", 0.0f); }
         void First() { calls.push_back("first"); if (other) other->CancelInvoke("Third"); }
         void Second() { calls.push_back("second"); }
         void Third() { calls.push_back("third"); }
@@ -316,6 +318,18 @@ TEST_F(CoreTest, TimedCallsDueTogetherRunInOrderAndSeeCancellations) {
     engine.Frames(60);
     EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
     EXPECT_FALSE(b->IsInvoking("Third"));
+
+    // Many cancelled calls get swept out; what was not cancelled still runs, and a call that
+    // schedules another while the frame's calls run does not disturb them.
+    calls.clear();
+    for (int i = 0; i < 100; i++) b->Invoke("Second", 1.0f + 0.01f * static_cast<float>(i));
+    a->Invoke("Chain", 0.2f);
+    b->CancelInvoke("Second");
+    b->Invoke("Third", 2.0f);
+    EXPECT_EQ(engine.world().timedCallCount(), 2u);
+    engine.Frames(180);
+    EXPECT_EQ(calls, (std::vector<std::string>{"chain", "chain", "chain", "third"}));
+    EXPECT_EQ(engine.world().timedCallCount(), 0u);
 }
 
 TEST_F(CoreTest, PhysicsStepsAreFixedAndStopAtTimeScaleZero) {
@@ -411,6 +425,14 @@ TEST_F(CoreTest, CachedWorldValuesFollowEveryChangeAbove) {
     EXPECT_NEAR(glm::length(c->transform->position() - Vector3(1, 2, 3)), 0.0f, 1e-4f);
     EXPECT_NEAR(c->transform->eulerAngles().y, 45.0f, 1e-3f);
     EXPECT_NEAR(c->transform->lossyScale().x, 3.0f, 1e-5f);
+    // Back at the origin, unturned and unscaled: the world values are the local ones again.
+    p->transform->SetPlacement({0, 0, 0}, Quaternion(1, 0, 0, 0), Vector3(1.0f));
+    c->transform->SetPosition({4, 5, 6});
+    EXPECT_EQ(c->transform->localPosition(), Vector3(4, 5, 6));
+    EXPECT_EQ(c->transform->position(), Vector3(4, 5, 6));
+    EXPECT_NEAR(c->transform->eulerAngles().y, 315.0f, 1e-3f); // its local turn, -45
+    p->transform->SetPosition({1, 0, 0});
+    EXPECT_EQ(c->transform->position(), Vector3(5, 5, 6));
 }
 
 TEST_F(CoreTest, FieldsReadAndWriteAsJson) {
