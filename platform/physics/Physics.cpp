@@ -22,12 +22,32 @@ std::array<std::string, 32>& LayerNames() {
 
 namespace LayerMask {
 
+namespace {
+// The last name looked up and its answer (rivals ask for the same one every physics step);
+// defining a layer forgets it.
+struct LastLookup {
+    std::string name;
+    int layer = -1;
+    bool valid = false;
+};
+LastLookup& Last() {
+    static LastLookup last;
+    return last;
+}
+} // namespace
+
 int NameToLayer(std::string_view name) {
     if (name.empty()) return -1;
+    LastLookup& last = Last();
+    if (last.valid && last.name == name) return last.layer;
     const auto& names = LayerNames();
-    for (int i = 0; i < 32; i++)
-        if (names[i] == name) return i;
-    return -1;
+    int found = -1;
+    for (int i = 0; i < 32 && found < 0; i++)
+        if (names[i] == name) found = i;
+    last.name = std::string(name);
+    last.layer = found;
+    last.valid = true;
+    return found;
 }
 
 std::string LayerToName(int layer) {
@@ -38,6 +58,7 @@ std::string LayerToName(int layer) {
 void DefineLayer(int layer, std::string name) {
     if (layer < 0 || layer > 31) return;
     LayerNames()[layer] = std::move(name);
+    Last().valid = false;
 }
 
 } // namespace LayerMask
