@@ -33,16 +33,27 @@ struct Instance {
     glm::vec4 color;
 };
 
-struct ParticleInstance {
-    glm::vec4 posSize;
-    glm::vec4 color;
-    float rotation;
+// Particles and blob shadows are plain quads built on the CPU, four corners each, drawn with
+// one shared index buffer. Not instanced: Mesa's software pipeline runs its vertex path once per
+// instance, and thousands of four-corner instances cost the drawing thread more than building
+// the corners here.
+struct ParticleVertex {
+    glm::vec3 centre;
+    glm::vec2 offset; // the rotated, sized corner in the camera's right / up plane
+    glm::vec2 corner; // -0.5 .. 0.5, unrotated
+    glm::vec4 color;  // as given: may be brighter than 1 for additive light
 };
 
-struct BlobInstance {
-    glm::vec4 axisAndCentre; // half axis along the shadow (x, z), centre (x, z)
-    glm::vec4 acrossAndRest; // half axis across (x, z), height, strength
+struct BlobVertex {
+    glm::vec3 position; // on the ground, world space
+    glm::vec2 local;    // -1 .. 1 across the blob
+    float strength;
 };
+
+// The index buffer draws quads of corners (0, 1, 2, 3) as two triangles; one draw covers at most
+// this many quads (16-bit indices, counted from the draw's first vertex).
+constexpr size_t kMaxQuadsPerDraw = 16384;
+constexpr size_t kFlushEvery = 8; // opaque draw groups between flushes
 
 struct UiVertexGpu {
     glm::vec2 position;
@@ -194,8 +205,8 @@ struct GlRenderer::Impl {
     int sceneWidth = 0, sceneHeight = 0;
     Program present;
     int captureWidth = 0, captureHeight = 0;
-    GLuint instanceBuffer = 0;
-    GLuint quadBuffer = 0; // the corners of a unit quad, for particles and blobs
+    GLuint instanceBuffer = 0, blendedInstanceBuffer = 0; // opaque items' instances, transparent items' ones
+    GLuint quadIndices = 0; // two triangles per quad, for particles and blobs
     GLuint particleVao = 0, particleBuffer = 0;
     GLuint blobVao = 0, blobBuffer = 0;
     GLuint skyVao = 0, skyBuffer = 0, skyIndices = 0;
@@ -240,14 +251,14 @@ struct GlRenderer::Impl {
     std::vector<Sorted> opaque;
     const render::FrameData* frame_ = nullptr; // the frame being collected
     std::vector<const GlMesh*> itemMesh;
-    std::vector<Instance> instances;
+    std::vector<Instance> instances, blendedInstances;
     std::vector<DrawGroup> opaqueGroups;
     std::vector<BlendedEntry> blended;
     std::vector<size_t> transparentInstance; // per item index: its instance slot (transparent items)
-    std::vector<ParticleInstance> particleInstances;
+    std::vector<ParticleVertex> particleVertices;
     std::vector<ParticleDraw> particleDraws;
     std::vector<std::pair<float, uint32_t>> particleOrder;
-    std::vector<BlobInstance> blobs;
+    std::vector<BlobVertex> blobs; // four corners per shadow
     std::vector<UiVertexGpu> uiVertices;
     std::vector<UiRun> uiRuns;
 
@@ -477,21 +488,46 @@ struct GlRenderer::Impl {
         skyIndexCount = static_cast<GLsizei>(idx.size());
     }
 
-    // A VAO of quad corners (slot 0, scaled by `corner`) plus instanced attributes from `buffer`.
-    GLuint MakeQuadVao(GLuint buffer, int instanceAttributes) {
+    // A VAO over `buffer` (attributes given by `set`) and the shared quad index buffer.
+    template <typename SetAttributes>
+    GLuint MakeQuadVao(GLuint buffer, SetAttributes set) {
         GLuint vao = 0;
         glGenVertexArrays(1, &vao);
         glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        for (GLuint a = 1; a <= static_cast<GLuint>(instanceAttributes); ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
+        set();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
         glBindVertexArray(0);
         return vao;
+    }
+
+    // Points the bound particle VAO at the vertices from quad `first` on.
+    static void PointParticles(size_t first) {
+        const GLsizei stride = sizeof(ParticleVertex);
+        const size_t base = first * 4 * sizeof(ParticleVertex);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleVertex, centre)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleVertex, offset)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleVertex, corner)));
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleVertex, color)));
+    }
+
+    static void PointBlobs(size_t first) {
+        const GLsizei stride = sizeof(BlobVertex);
+        const size_t base = first * 4 * sizeof(BlobVertex);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(BlobVertex, position)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(BlobVertex, local)));
+        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(BlobVertex, strength)));
+    }
+
+    // Draws `count` quads from quad `first` of the VAO's buffer, re-pointed by `point`, in draws
+    // of at most kMaxQuadsPerDraw.
+    void DrawQuads(size_t first, size_t count, void (*point)(size_t)) {
+        for (size_t done = 0; done < count; done += kMaxQuadsPerDraw) {
+            const size_t n = std::min(kMaxQuadsPerDraw, count - done);
+            point(first + done);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+            ++stats.drawCalls;
+        }
     }
 
     bool Init(const RendererSettings& s, std::string* error) {
@@ -517,19 +553,33 @@ struct GlRenderer::Impl {
             return false;
 
         glGenBuffers(1, &instanceBuffer);
+        glGenBuffers(1, &blendedInstanceBuffer);
         GlTexture white;
         Upload(white, render::TextureData{1, 1, 4, {255, 255, 255, 255}});
         whiteTexture = white.name;
 
-        // Particles use a quad of -0.5..0.5, blobs of -1..1: one buffer, scaled in the shaders.
-        const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
-        glGenBuffers(1, &quadBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        // Corners 0..3 of a quad are (-,-), (+,-), (-,+), (+,+).
+        std::vector<uint16_t> quads(kMaxQuadsPerDraw * 6);
+        for (size_t q = 0; q < kMaxQuadsPerDraw; ++q) {
+            const uint16_t v = static_cast<uint16_t>(q * 4);
+            const uint16_t tri[6] = {v, static_cast<uint16_t>(v + 1), static_cast<uint16_t>(v + 2),
+                                     static_cast<uint16_t>(v + 2), static_cast<uint16_t>(v + 1), static_cast<uint16_t>(v + 3)};
+            std::copy(tri, tri + 6, quads.begin() + static_cast<std::ptrdiff_t>(q * 6));
+        }
+        glGenBuffers(1, &quadIndices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(uint16_t)), quads.data(),
+                     GL_STATIC_DRAW);
         glGenBuffers(1, &particleBuffer);
         glGenBuffers(1, &blobBuffer);
-        particleVao = MakeQuadVao(particleBuffer, 3);
-        blobVao = MakeQuadVao(blobBuffer, 2);
+        particleVao = MakeQuadVao(particleBuffer, [] {
+            for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
+            PointParticles(0);
+        });
+        blobVao = MakeQuadVao(blobBuffer, [] {
+            for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+            PointBlobs(0);
+        });
         MakeSkyDome();
 
         glGenVertexArrays(1, &presentVao);
@@ -583,7 +633,10 @@ struct GlRenderer::Impl {
         if (!frustum.Intersects(Aabb{glm::vec3(centre.x - reach.x, y, centre.y - reach.y),
                                      glm::vec3(centre.x + reach.x, y, centre.y + reach.y)}))
             return;
-        blobs.push_back(BlobInstance{glm::vec4(a, centre), glm::vec4(b, y, strength)});
+        for (const glm::vec2 c : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
+            const glm::vec2 xz = centre + a * c.x + b * c.y;
+            blobs.push_back(BlobVertex{glm::vec3(xz.x, y, xz.y), c, strength});
+        }
     }
 
     // A world matrix that lays the unit rectangle of a flat quad mesh over the world rectangle
@@ -720,14 +773,14 @@ struct GlRenderer::Impl {
             instances.push_back(Instance{o.piece >= 0 ? pieces[static_cast<size_t>(o.piece)] : item.world, item.color});
             ++opaqueGroups.back().count;
         }
-        stats.shadows = static_cast<int>(blobs.size());
+        stats.shadows = static_cast<int>(blobs.size() / 4);
     }
 
     void CollectParticles(const render::FrameData& frame, const render::Frustum& frustum, const View& view) {
-        particleInstances.clear();
+        particleVertices.clear();
         particleDraws.clear();
         for (const render::ParticleBatch& batch : frame.particles) {
-            const size_t first = particleInstances.size();
+            const size_t first = particleVertices.size() / 4;
             glm::vec3 lo(1e30f), hi(-1e30f), sum(0.0f);
             particleOrder.clear();
             for (uint32_t k = 0; k < batch.particles.size(); ++k) {
@@ -746,20 +799,26 @@ struct GlRenderer::Impl {
                 std::sort(particleOrder.begin(), particleOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
             for (const auto& [depth, index] : particleOrder) {
                 const render::Particle& p = batch.particles[index];
-                particleInstances.push_back(ParticleInstance{glm::vec4(p.position, p.size), p.color, p.rotation});
+                const float c = std::cos(p.rotation), s = std::sin(p.rotation);
+                const ParticleVertex v{p.position, {}, {}, p.color};
+                for (const glm::vec2 k : {glm::vec2(-0.5f, -0.5f), glm::vec2(0.5f, -0.5f), glm::vec2(-0.5f, 0.5f), glm::vec2(0.5f, 0.5f)}) {
+                    ParticleVertex& out = particleVertices.emplace_back(v);
+                    out.offset = glm::vec2(c * k.x - s * k.y, s * k.x + c * k.y) * p.size;
+                    out.corner = k;
+                }
             }
             const glm::vec3 centre = sum / static_cast<float>(particleOrder.size());
             blended.push_back(BlendedEntry{glm::dot(centre - view.eye, centre - view.eye), true, particleDraws.size()});
             particleDraws.push_back(ParticleDraw{first, static_cast<GLsizei>(particleOrder.size()), batch.blend, batch.texture});
         }
-        stats.particles = static_cast<int>(particleInstances.size());
+        stats.particles = static_cast<int>(particleVertices.size() / 4);
     }
 
     // ---- drawing ---------------------------------------------------------------------------
 
-    void DrawGroupInstanced(const DrawGroup& g) {
+    void DrawGroupInstanced(const DrawGroup& g, GLuint buffer) {
         glBindVertexArray(g.mesh->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
         PointInstances(g.first);
         glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr, g.count);
         ++stats.drawCalls;
@@ -787,22 +846,17 @@ struct GlRenderer::Impl {
     void DrawBlobs(const View& view) {
         if (blobs.empty()) return;
         glBindBuffer(GL_ARRAY_BUFFER, blobBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobs.size() * sizeof(BlobInstance)), blobs.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobs.size() * sizeof(BlobVertex)), blobs.data(), GL_STREAM_DRAW);
         glUseProgram(blob.id);
         SetMat4(blob["uViewProj"], view.viewProj);
         glBindVertexArray(blobVao);
-        glBindBuffer(GL_ARRAY_BUFFER, blobBuffer);
-        const GLsizei stride = sizeof(BlobInstance);
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BlobInstance, axisAndCentre)));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BlobInstance, acrossAndRest)));
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE); // darken, keep alpha
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -2.0f);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(blobs.size()));
-        ++stats.drawCalls;
+        DrawQuads(0, blobs.size() / 4, PointBlobs);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_BLEND);
     }
@@ -846,24 +900,19 @@ struct GlRenderer::Impl {
         }
         glBindVertexArray(particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
-        const GLsizei stride = sizeof(ParticleInstance);
-        const size_t base = d.first * sizeof(ParticleInstance);
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, posSize)));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, color)));
-        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, rotation)));
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, d.count);
-        ++stats.drawCalls;
+        DrawQuads(d.first, static_cast<size_t>(d.count), PointParticles);
     }
 
-    // Sorts the blended things back to front and gives the transparent items their instances,
-    // after the opaque ones.
+    // Sorts the blended things back to front and gives the transparent items their instances (in
+    // their own buffer: the opaque ones are already drawn from theirs).
     void OrderBlended(const render::FrameData& frame) {
         std::sort(blended.begin(), blended.end(), [](const BlendedEntry& a, const BlendedEntry& b) { return a.distance > b.distance; });
+        blendedInstances.clear();
         for (const BlendedEntry& e : blended) {
             if (e.particles) continue;
             const render::DrawItem& item = frame.items[e.index];
-            transparentInstance[e.index] = instances.size();
-            instances.push_back(Instance{item.world, item.color});
+            transparentInstance[e.index] = blendedInstances.size();
+            blendedInstances.push_back(Instance{item.world, item.color});
         }
     }
 
@@ -893,7 +942,8 @@ struct GlRenderer::Impl {
                 glBindTexture(GL_TEXTURE_2D, Texture(item.texture, whiteTexture));
             }
             DrawGroupInstanced(DrawGroup{item.shader, itemMesh[e.index], item.texture, transparentInstance[e.index],
-                                         static_cast<GLsizei>(end - i)});
+                                         static_cast<GLsizei>(end - i)},
+                               blendedInstanceBuffer);
             i = end - 1;
         }
         glDepthMask(GL_TRUE);
@@ -901,7 +951,7 @@ struct GlRenderer::Impl {
     }
 
     // The UI in list order; consecutive batches of one texture and kind are one draw.
-    void DrawUi(const render::FrameData& frame, int width, int height) {
+    void CollectUi(const render::FrameData& frame) {
         uiVertices.clear();
         uiRuns.clear();
         for (const render::UIBatch& batch : frame.ui) {
@@ -916,6 +966,9 @@ struct GlRenderer::Impl {
             }
             uiRuns.back().count += usable;
         }
+    }
+
+    void DrawUi(const render::FrameData& frame, int width, int height) {
         if (uiRuns.empty()) return;
         glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);
@@ -996,17 +1049,12 @@ struct GlRenderer::Impl {
         view.toSun = std::isfinite(sunLength) && sunLength > 1e-6f ? -env.sunDirection / sunLength : glm::vec3(0, 1, 0);
         const render::Frustum frustum = render::Frustum::FromMatrix(view.viewProj);
 
+        // The opaque items are collected and drawn first; what only the later passes need (particles,
+        // the blended order, the UI's vertices) is worked out while the first are being shaded.
         CollectItems(frame, frustum, view);
-        CollectParticles(frame, frustum, view);
-        OrderBlended(frame);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                      instances.empty() ? nullptr : instances.data(), GL_STREAM_DRAW);
-        if (!particleInstances.empty()) {
-            glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleInstances.size() * sizeof(ParticleInstance)),
-                         particleInstances.data(), GL_STREAM_DRAW);
-        }
 
         // 1. Opaque items, over the fog colour (what lies below the sky dome).
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
@@ -1024,16 +1072,36 @@ struct GlRenderer::Impl {
         for (auto& variants : scene)
             for (Program& p : variants) SetSceneUniforms(p, view, env);
         GLuint current = 0;
+        size_t drawn = 0;
         glActiveTexture(GL_TEXTURE0);
         for (const DrawGroup& g : opaqueGroups) {
             const GLuint program = SceneProgram(g.shader, g.texture != 0).id;
             if (program != current) glUseProgram(current = program);
             if (g.texture != 0) glBindTexture(GL_TEXTURE_2D, Texture(g.texture, whiteTexture));
-            DrawGroupInstanced(g);
+            DrawGroupInstanced(g, instanceBuffer);
+            // A software renderer starts shading on its other threads only once the commands so far
+            // are flushed: hand the groups over as they come, so the pixels of the first are
+            // shaded while this thread transforms the next and then builds the blended things.
+            if (++drawn % kFlushEvery == 0) glFlush();
         }
+        glFlush();
         DrawBlobs(view);
         DrawSky(view, env);
+        CollectParticles(frame, frustum, view);
+        OrderBlended(frame);
+        if (!blendedInstances.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, blendedInstanceBuffer);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blendedInstances.size() * sizeof(Instance)),
+                         blendedInstances.data(), GL_STREAM_DRAW);
+        }
+        if (!particleVertices.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(ParticleVertex)),
+                         particleVertices.data(), GL_STREAM_DRAW);
+        }
         DrawBlended(frame, view);
+        glFlush();
+        CollectUi(frame);
         Present(target, width, height);
         DrawUi(frame, width, height);
         glBindVertexArray(0);
@@ -1086,7 +1154,7 @@ struct GlRenderer::Impl {
             *p = Program{};
         }
         glDeleteTextures(1, &whiteTexture);
-        GLuint buffers[] = {instanceBuffer, quadBuffer, particleBuffer, blobBuffer, skyBuffer, skyIndices, uiBuffer};
+        GLuint buffers[] = {instanceBuffer, blendedInstanceBuffer, quadIndices, particleBuffer, blobBuffer, skyBuffer, skyIndices, uiBuffer};
         glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
         GLuint vaos[] = {particleVao, blobVao, skyVao, uiVao, presentVao};
         glDeleteVertexArrays(static_cast<GLsizei>(std::size(vaos)), vaos);
@@ -1095,7 +1163,7 @@ struct GlRenderer::Impl {
         glDeleteTextures(1, &sceneColor);
         GLuint rbos[] = {captureColor, captureDepth, sceneDepth};
         glDeleteRenderbuffers(3, rbos);
-        whiteTexture = instanceBuffer = quadBuffer = particleBuffer = blobBuffer = skyBuffer = skyIndices = uiBuffer = 0;
+        whiteTexture = instanceBuffer = blendedInstanceBuffer = quadIndices = particleBuffer = blobBuffer = skyBuffer = skyIndices = uiBuffer = 0;
         particleVao = blobVao = skyVao = uiVao = presentVao = captureFbo = captureColor = captureDepth = 0;
         sceneFbo = sceneColor = sceneDepth = 0;
         captureWidth = captureHeight = sceneWidth = sceneHeight = 0;

@@ -92,18 +92,16 @@ void main() {
 // Blob shadows: a soft dark disc on the ground under each object, stretched away from the sun.
 // Drawn with multiplicative blending (the ground keeps its colour, only darker).
 inline constexpr const char* kBlobVertex = R"(
-layout(location = 0) in vec2 aCorner;  // -0.5 .. 0.5
-layout(location = 1) in vec4 iAxisX;   // world half axis along the shadow (xz), centre x, centre z
-layout(location = 2) in vec4 iAxisZ;   // world half axis across the shadow (xz), height, strength
+layout(location = 0) in vec3 aPos;      // the corner on the ground
+layout(location = 1) in vec2 aLocal;    // -1 .. 1 across the blob
+layout(location = 2) in float aStrength;
 uniform mat4 uViewProj;
 out vec2 vLocal;
 out float vStrength;
 void main() {
-    vec2 c = aCorner * 2.0;
-    vec2 xz = vec2(iAxisX.z, iAxisX.w) + iAxisX.xy * c.x + iAxisZ.xy * c.y;
-    vLocal = c;
-    vStrength = iAxisZ.w;
-    gl_Position = uViewProj * vec4(xz.x, iAxisZ.z, xz.y, 1.0);
+    vLocal = aLocal;
+    vStrength = aStrength;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
@@ -151,10 +149,10 @@ void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 inline constexpr const char* kParticleVertex = R"(
-layout(location = 0) in vec2 aCorner;     // -0.5 .. 0.5
-layout(location = 1) in vec4 iPosSize;    // world position, size
-layout(location = 2) in vec4 iColor;
-layout(location = 3) in float iRotation;
+layout(location = 0) in vec3 aCentre;     // the particle's world position
+layout(location = 1) in vec2 aOffset;     // this corner, rotated and sized, along camera right / up
+layout(location = 2) in vec2 aCorner;     // -0.5 .. 0.5, unrotated
+layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uCamRight;
 uniform vec3 uCamUp;
@@ -165,17 +163,15 @@ uniform float uAdditive;
 out vec2 vUV;
 out vec4 vColor;
 void main() {
-    float c = cos(iRotation), s = sin(iRotation);
-    vec2 r = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y) * iPosSize.w;
-    vec3 world = iPosSize.xyz + uCamRight * r.x + uCamUp * r.y;
+    vec3 world = aCentre + uCamRight * aOffset.x + uCamUp * aOffset.y;
 #ifdef TEXTURED
     vUV = vec2(aCorner.x + 0.5, 0.5 - aCorner.y);
 #else
     vUV = aCorner * 2.0;
 #endif
     // Fog per particle (they are small): additive light fades away, blended smoke takes the fog colour.
-    float fog = clamp((dot(uViewDepth, vec4(iPosSize.xyz, 1.0)) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
-    vColor = vec4(mix(mix(iColor.rgb, uFogColor, fog), iColor.rgb * (1.0 - fog), uAdditive), iColor.a);
+    float fog = clamp((dot(uViewDepth, vec4(aCentre, 1.0)) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
+    vColor = vec4(mix(mix(aColor.rgb, uFogColor, fog), aColor.rgb * (1.0 - fog), uAdditive), aColor.a);
     gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
