@@ -5,16 +5,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
-namespace vec3 {
-Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta) {
-    Vector3 d = target - current;
-    float dist = glm::length(d);
-    if (dist <= maxDelta || dist == 0.0f) return target;
-    return current + d / dist * maxDelta;
-}
-float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
-} // namespace vec3
-
 Quaternion EulerToQuat(const Vector3& e) {
     Vector3 r = glm::radians(e);
     Quaternion qx = glm::angleAxis(r.x, Vector3(1, 0, 0));

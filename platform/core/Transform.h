@@ -33,8 +33,13 @@ inline const Vector3 right{1, 0, 0};
 inline const Vector3 zero{0, 0, 0};
 inline const Vector3 one{1, 1, 1};
 /// Moves `current` towards `target` by at most `maxDelta` (lands exactly on target when close).
-Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta);
-float Distance(const Vector3& a, const Vector3& b);
+inline Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta) {
+    const Vector3 d = target - current;
+    const float dist = glm::length(d);
+    if (dist <= maxDelta || dist == 0.0f) return target;
+    return current + d / dist * maxDelta;
+}
+inline float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
 } // namespace vec3
 
 Quaternion EulerToQuat(const Vector3& degrees);

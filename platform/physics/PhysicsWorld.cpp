@@ -211,6 +211,18 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         return Type::Other;
     }
 
+    /// Bit for bit, as memcmp would say, without the call.
+    static bool SameKey(const float* a, const float* b) {
+        uint32_t diff = 0;
+        for (int k = 0; k < kKeySize; k++) {
+            uint32_t x, y;
+            std::memcpy(&x, a + k, sizeof x);
+            std::memcpy(&y, b + k, sizeof y);
+            diff |= x ^ y;
+        }
+        return diff == 0;
+    }
+
     static void MakeKey(const Hot& h, float* key) {
         const Collider* c = h.c;
         key[0] = c->center.x;
@@ -239,6 +251,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             break;
         }
         case Type::Other:
+        default:
             for (int i = 3; i < kKeySize; i++) key[i] = 0.0f;
             break;
         }
@@ -308,7 +321,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         if (s.bodyEpoch != Transform::hierarchyEpoch()) return false;
         float key[kKeySize];
         MakeKey(h, key);
-        if (std::memcmp(key, keys[i].v, sizeof key) != 0) return false;
+        if (!SameKey(key, keys[i].v)) return false;
         const Vector3 d = h.t->position() - s.builtPosition;
         const Bounds now{s.box.min + d, s.box.max + d};
         return Inside(now, s.gridBox); // false for NaN too
@@ -345,13 +358,13 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         if (h.moving && !changed) {
             float key[kKeySize];
             MakeKey(h, key);
-            changed = std::memcmp(key, keys[i].v, sizeof key) != 0;
+            changed = !SameKey(key, keys[i].v);
         }
         if (changed) {
             h.version = v;
             float key[kKeySize];
             MakeKey(h, key);
-            const bool sameKey = std::memcmp(key, keys[i].v, sizeof key) == 0;
+            const bool sameKey = SameKey(key, keys[i].v);
             const Vector3 pos = h.t->position();
             const uint32_t turn = h.t->turnVersion();
             bool sameTurn = s.built && turn == s.builtTurn;
