@@ -211,18 +211,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         return Type::Other;
     }
 
-    /// Bit for bit, as memcmp would say, without the call.
-    static bool SameKey(const float* a, const float* b) {
-        uint32_t diff = 0;
-        for (int k = 0; k < kKeySize; k++) {
-            uint32_t x, y;
-            std::memcpy(&x, a + k, sizeof x);
-            std::memcpy(&y, b + k, sizeof y);
-            diff |= x ^ y;
-        }
-        return diff == 0;
-    }
-
     static void MakeKey(const Hot& h, float* key) {
         const Collider* c = h.c;
         key[0] = c->center.x;
@@ -251,7 +239,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             break;
         }
         case Type::Other:
-        default:
             for (int i = 3; i < kKeySize; i++) key[i] = 0.0f;
             break;
         }
@@ -321,7 +308,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         if (s.bodyEpoch != Transform::hierarchyEpoch()) return false;
         float key[kKeySize];
         MakeKey(h, key);
-        if (!SameKey(key, keys[i].v)) return false;
+        if (std::memcmp(key, keys[i].v, sizeof key) != 0) return false;
         const Vector3 d = h.t->position() - s.builtPosition;
         const Bounds now{s.box.min + d, s.box.max + d};
         return Inside(now, s.gridBox); // false for NaN too
@@ -358,13 +345,13 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         if (h.moving && !changed) {
             float key[kKeySize];
             MakeKey(h, key);
-            changed = !SameKey(key, keys[i].v);
+            changed = std::memcmp(key, keys[i].v, sizeof key) != 0;
         }
         if (changed) {
             h.version = v;
             float key[kKeySize];
             MakeKey(h, key);
-            const bool sameKey = SameKey(key, keys[i].v);
+            const bool sameKey = std::memcmp(key, keys[i].v, sizeof key) == 0;
             const Vector3 pos = h.t->position();
             const uint32_t turn = h.t->turnVersion();
             bool sameTurn = s.built && turn == s.builtTurn;
@@ -532,12 +519,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
                 for (int j : cells[b]) visit(j);
             });
             for (int j : big) visit(j);
-            for (size_t k = 0; k < recheck.size(); k++) {
-                const int j = recheck[k];
-                SyncSlot(j, false);
-                if (hot[j].c && hot[j].live && !hot[j].moving && slots[j].valid) TestPair(out, m, j);
-            }
-            recheck.clear();
+            Recheck(-1, [&](int j) {
+                if (!hot[j].moving) TestPair(out, m, j);
+            });
         }
         // moving against moving: sweep along x
         sortedMovers = validMovers;
