@@ -61,7 +61,11 @@ public:
     void SetLocalScale(const Vector3& s);
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(EulerToQuat(e)); }
 
-    Vector3 position() const { return (cached_ & kPosition) ? worldPosition_ : WorkOutPosition(); }
+    Vector3 position() const {
+        if (cached_ & kPosition) return worldPosition_;
+        if (LocalIsWorld()) return localPosition_; // at the root or under an identity holder
+        return WorkOutPosition();
+    }
     Quaternion rotation() const { return (cached_ & kRotation) ? worldRotation_ : WorkOutRotation(); }
     Vector3 eulerAngles() const { return QuatToEuler(rotation()); }
     Vector3 lossyScale() const { return (cached_ & kScale) ? worldScale_ : WorkOutScale(); }
@@ -154,7 +158,7 @@ private:
     mutable bool identity_ = false; ///< the world matrix is exactly the identity (valid with kMatrix)
     /// A holder at the origin, unturned and unscaled: what is below it has world = local values.
     bool IsIdentity() const {
-        localToWorldMatrix();
+        if (!(cached_ & kMatrix)) localToWorldMatrix();
         return identity_;
     }
     /// The parent's placement changes nothing (no parent, or one that is the identity).

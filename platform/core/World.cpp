@@ -448,8 +448,10 @@ void World::ForEachBehaviour(std::vector<Entry>& list, uint8_t idleBit, F&& f) {
         auto* b = static_cast<Behaviour*>(ObjectTable::Get(e.h));
         if (drop(b)) continue;
         if (b->started_ && b->enabled_ && b->gameObject->activeInHierarchy_) {
+            const uint64_t removals = ObjectTable::removals();
             f(b);
-            b = static_cast<Behaviour*>(ObjectTable::Get(e.h));
+            // Looked up again only when the call destroyed something (it may have been b).
+            if (ObjectTable::removals() != removals) b = static_cast<Behaviour*>(ObjectTable::Get(e.h));
             if (drop(b)) continue;
         }
         list[out++] = e;

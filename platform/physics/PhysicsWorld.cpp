@@ -64,6 +64,18 @@ enum class Type : unsigned char { Box, Sphere, Capsule, Mesh, Other };
 
 constexpr int kKeySize = 9;
 
+/// Bit for bit the same key (as memcmp, NaN and -0 included), without a library call.
+inline bool SameKey(const float* a, const float* b) {
+    static_assert(kKeySize == 9, "SameKey compares nine floats");
+    uint64_t x[4], y[4];
+    uint32_t xe, ye;
+    std::memcpy(x, a, sizeof x);
+    std::memcpy(y, b, sizeof y);
+    std::memcpy(&xe, a + 8, sizeof xe);
+    std::memcpy(&ye, b + 8, sizeof ye);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]) | (xe ^ ye)) == 0;
+}
+
 } // namespace
 
 struct PhysicsWorld::Impl final : TransformWatcher {
@@ -239,6 +251,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             break;
         }
         case Type::Other:
+        default:
             for (int i = 3; i < kKeySize; i++) key[i] = 0.0f;
             break;
         }
@@ -308,7 +321,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         if (s.bodyEpoch != Transform::hierarchyEpoch()) return false;
         float key[kKeySize];
         MakeKey(h, key);
-        if (std::memcmp(key, keys[i].v, sizeof key) != 0) return false;
+        if (!SameKey(key, keys[i].v)) return false;
         const Vector3 d = h.t->position() - s.builtPosition;
         const Bounds now{s.box.min + d, s.box.max + d};
         return Inside(now, s.gridBox); // false for NaN too
@@ -345,13 +358,13 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         if (h.moving && !changed) {
             float key[kKeySize];
             MakeKey(h, key);
-            changed = std::memcmp(key, keys[i].v, sizeof key) != 0;
+            changed = !SameKey(key, keys[i].v);
         }
         if (changed) {
             h.version = v;
             float key[kKeySize];
             MakeKey(h, key);
-            const bool sameKey = std::memcmp(key, keys[i].v, sizeof key) == 0;
+            const bool sameKey = SameKey(key, keys[i].v);
             const Vector3 pos = h.t->position();
             const uint32_t turn = h.t->turnVersion();
             bool sameTurn = s.built && turn == s.builtTurn;
@@ -449,7 +462,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
                 // (a slot freed and reused elsewhere sends it the long way round).
                 const int i = static_cast<int>(only - 1);
                 const Hot& h = hot[i];
-                if (h.c && h.c->transform == t && h.c->world_ == owner) {
+                if (h.c && h.t == t) { // a slot of this world, so the collider is one of ours
                     if (!StillListed(i)) SyncSlot(i, false);
                     continue;
                 }
