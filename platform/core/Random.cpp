@@ -29,10 +29,13 @@ uint64_t Rng::Next() {
 
 uint64_t Rng::Below(uint64_t n) {
     if (n == 0) return 0;
-    uint64_t limit = UINT64_MAX - UINT64_MAX % n;
+    if (n != lastN_) {
+        lastN_ = n;
+        lastLimit_ = UINT64_MAX - UINT64_MAX % n;
+    }
     uint64_t x;
     do x = Next();
-    while (x >= limit);
+    while (x >= lastLimit_);
     return x % n;
 }
 
