@@ -454,7 +454,8 @@ void World::ForEachBehaviour(std::vector<Entry>& list, uint8_t idleBit, F&& f) {
             if (ObjectTable::removals() != removals) b = static_cast<Behaviour*>(ObjectTable::Get(e.h));
             if (drop(b)) continue;
         }
-        list[out++] = e;
+        if (out != i) list[out] = e; // nothing to move up until an entry was dropped
+        out++;
     }
     // Keep what was appended during the pass.
     for (size_t i = n; i < list.size(); i++) list[out++] = list[i];
