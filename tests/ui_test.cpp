@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "platform/core/Engine.h"
+#include "platform/core/Scenes.h"
 #include "platform/device/Log.h"
 #include "platform/device/Utf8.h"
 #include "platform/ui/UI.h"
@@ -355,6 +356,8 @@ TEST_F(UITest, LayoutStaysCurrentAfterEveryKindOfChange) {
         std::function<void()> change;
     };
     GameObject* group = nullptr;
+    GameObject* badge = nullptr;
+    RectTransform* inner = nullptr;
     const Step steps[] = {
         {"size of a middle element", [&] { brt->sizeDelta = {600, 120}; }},
         {"anchors of a parent", [&] { prt->anchorMax = {0.5f, 1.0f}; }},
@@ -380,7 +383,21 @@ TEST_F(UITest, LayoutStaysCurrentAfterEveryKindOfChange) {
          }},
         {"parent resized after all that", [&] { side->GetComponent<RectTransform>()->sizeDelta = {300, 50}; }},
         {"canvas becomes a world canvas", [&] { other->GetComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace; }},
+        {"world canvas element anchored to a corner", [&] { brt->anchorMin = brt->anchorMax = {1, 1}; }},
         {"world canvas resized", [&] { other->GetComponent<RectTransform>()->sizeDelta = {500, 500}; }},
+        // Templates never join the world, so nothing registers for what happens under them.
+        {"a template put under an element", [&] {
+             Resources::Register("UITest/Badge", [] {
+                 GameObject* b = GameObject::Create("Badge");
+                 b->AddComponent<RectTransform>();
+                 return b;
+             });
+             badge = Resources::Load("UITest/Badge");
+             badge->transform->SetParent(side->transform, false);
+         }},
+        {"the template grows an element",
+         [&] { inner = Ui("Inner", badge, {3, 4}, {10, 10})->GetComponent<RectTransform>(); }},
+        {"the template's element re-anchored", [&] { inner->anchorMin = inner->anchorMax = {1, 1}; }},
     };
     for (const Step& step : steps) {
         step.change();
@@ -389,7 +406,26 @@ TEST_F(UITest, LayoutStaysCurrentAfterEveryKindOfChange) {
         if (&step == &steps[0]) {
             EXPECT_NE(corner->transform->position(), cornerBefore) << "the corner follows the bar";
         }
+        engine.Frame(); // settled again: the next change meets a UI the pass has nothing left to do in
     }
+}
+
+// A sync by hand between frames, then the old values put back by hand: nothing the element shows
+// differs from what the last pass saw, but its record of the last sync does, and the next move
+// of its transform must still win over the anchored position.
+TEST_F(UITest, ASyncBetweenFramesCountsEvenWhenTheValuesArePutBack) {
+    GameObject* box = Ui("Box", canvas, {10, 20}, {50, 50});
+    auto* rt = box->GetComponent<RectTransform>();
+    engine.Frame();
+    box->transform->SetLocalPosition({100, 100, 0});
+    rt->ApplyLayout();
+    rt->anchoredPosition = {10, 20};
+    box->transform->SetLocalPosition({10, 20, 0});
+    engine.Frame();
+    box->transform->SetLocalPosition({70, 80, 0});
+    engine.Frame();
+    EXPECT_EQ(box->transform->localPosition(), Vector3(70, 80, 0));
+    EXPECT_EQ(rt->anchoredPosition, Vector2(70, 80));
 }
 
 TEST_F(UITest, DrawOrderIsDepthFirstWithCanvasesBySortingOrder) {

@@ -120,9 +120,8 @@ Rect UIInternal::ParentRectOf(const GameObject* go) {
     return {};
 }
 
-void UIInternal::PlaceScreenRoot(GameObject* root, Vector2 cs) {
+void UIInternal::PlaceScreenRoot(GameObject* root, RectTransform* rt, Vector2 cs) {
     Transform* t = root->transform;
-    auto* rt = Find<RectTransform>(root);
     if (rt) {
         rt->anchorMin = rt->anchorMax = rt->pivot = Vector2(0.5f);
         rt->sizeDelta = cs;
@@ -205,6 +204,7 @@ void RectTransform::Sync(bool anchoredWins) {
     lp = transform->localPosition();
     lastLocal_ = Vector2(lp.x, lp.y);
     lastAnchored_ = anchoredPosition;
+    ++UIInternal::rectSyncs;
 }
 
 // ---- Canvas, Graphic, VertexHelper ------------------------------------------------------------

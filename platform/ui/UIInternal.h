@@ -82,8 +82,14 @@ struct UIInternal {
     static std::vector<Canvas*> Canvases();
     static std::vector<Toggle*> Toggles();
 
-    /// Puts a screen canvas's root over the whole canvas area.
-    static void PlaceScreenRoot(GameObject* root, Vector2 canvasSize);
+    /// Puts a screen canvas's root (with `rt`, its rect transform, or nullptr) over the whole
+    /// canvas area.
+    static void PlaceScreenRoot(GameObject* root, RectTransform* rt, Vector2 canvasSize);
+    /// Bumped by every RectTransform sync (inside the layout pass or not): while it stands, no
+    /// component's record of its last sync changed.
+    static inline uint64_t rectSyncs = 0;
+    static Vector2 LastLocal(const RectTransform& rt) { return rt.lastLocal_; }
+    static Vector2 LastAnchored(const RectTransform& rt) { return rt.lastAnchored_; }
     /// The rectangle (local, pivot at the origin) children of `go` are laid out in.
     static Rect ParentRectOf(const GameObject* go);
     static bool IsScreenRoot(const GameObject* go);
