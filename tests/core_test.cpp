@@ -332,6 +332,51 @@ TEST_F(CoreTest, TimedCallsDueTogetherRunInOrderAndSeeCancellations) {
     EXPECT_EQ(engine.world().timedCallCount(), 0u);
 }
 
+// Calls made over many frames with a few shared delays and many one-off ones (more kinds of
+// delay than the world keeps queues for), some cancelled, come up exactly in (due time,
+// scheduling) order.
+TEST_F(CoreTest, ManyTimedCallsComeUpInDueThenSchedulingOrder) {
+    struct Planned {
+        double due;
+        int order;
+        std::string label;
+    };
+    std::vector<Planned> plan;
+    std::vector<Recorder*> rs;
+    engine.Frame();
+    const float shared[] = {1.5f, 0.5f, 1.5f, 0.25f, 1.0f};
+    int n = 0;
+    for (int frame = 0; frame < 40; frame++) {
+        for (int k = 0; k < 4; k++, n++) {
+            Recorder* r = Make("c" + std::to_string(n));
+            const float delay = (n % 3 == 2) ? 0.013f * static_cast<float>(n % 23) : shared[n % 5];
+            r->Invoke("Ping", delay);
+            if (n % 11 == 4) {
+                r->CancelInvoke("Ping");
+                continue;
+            }
+            plan.push_back({Time::time() + static_cast<double>(delay), n, r->label});
+            rs.push_back(r);
+        }
+        engine.Frame();
+    }
+    calls.clear();
+    engine.Frames(200);
+    std::stable_sort(plan.begin(), plan.end(), [](const Planned& a, const Planned& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    // Calls already run while scheduling went on were cleared above: compare what ran since.
+    std::vector<std::string> ran;
+    for (const std::string& c : calls) ran.push_back(c.substr(0, c.find('.')));
+    std::vector<std::string> expected;
+    for (const Planned& p : plan) expected.push_back(p.label);
+    ASSERT_LE(ran.size(), expected.size());
+    EXPECT_GT(ran.size(), 60u);
+    expected.erase(expected.begin(), expected.end() - static_cast<std::ptrdiff_t>(ran.size()));
+    EXPECT_EQ(ran, expected);
+    EXPECT_EQ(engine.world().timedCallCount(), 0u);
+}
+
 TEST_F(CoreTest, PhysicsStepsAreFixedAndStopAtTimeScaleZero) {
     struct Counter : Behaviour {
         COMPONENT(Counter)

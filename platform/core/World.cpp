@@ -12,6 +12,7 @@ World::~World() {
     // Tear down without calling behaviours: the engine is going away.
     routines_.clear();
     timed_.clear();
+    lanes_.clear();
     timedPool_.clear();
     for (auto& go : objects_)
         if (go->inWorld_)
@@ -540,8 +541,58 @@ void World::AddTimedCall(Behaviour* owner, std::string name, float delay, float 
     t.repeat = repeat;
     t.cancelled = false;
     t.used = true;
-    timed_.push_back({Time::time() + std::max(0.0f, delay), seq_++, slot});
+    const float wait = std::max(0.0f, delay);
+    PushTimed({Time::time() + wait, seq_++, slot}, wait);
+}
+
+void World::PushTimed(const TimedKey& key, float delay) {
+    for (TimedLane& lane : lanes_) {
+        if (lane.delay != delay) continue;
+        if (lane.head == lane.keys.size() || !LaterCall(lane.keys.back(), key)) {
+            lane.keys.push_back(key);
+            return;
+        }
+        break;
+    }
+    if (lanes_.size() < kMaxTimedLanes &&
+        std::none_of(lanes_.begin(), lanes_.end(), [delay](const TimedLane& l) { return l.delay == delay; })) {
+        lanes_.push_back(TimedLane{delay, {key}, 0});
+        return;
+    }
+    timed_.push_back(key);
     std::push_heap(timed_.begin(), timed_.end(), LaterCall<TimedKey>);
+}
+
+bool World::PopTimedDue(double limit, TimedKey& out) {
+    const TimedKey* best = timed_.empty() ? nullptr : &timed_.front();
+    TimedLane* from = nullptr;
+    for (TimedLane& lane : lanes_) {
+        if (lane.head == lane.keys.size()) continue;
+        const TimedKey& k = lane.keys[lane.head];
+        if (!best || LaterCall(*best, k)) {
+            best = &k;
+            from = &lane;
+        }
+    }
+    if (!best || best->due > limit) return false;
+    out = *best;
+    if (!from) {
+        std::pop_heap(timed_.begin(), timed_.end(), LaterCall<TimedKey>);
+        timed_.pop_back();
+    } else if (++from->head == from->keys.size()) {
+        from->keys.clear();
+        from->head = 0;
+    } else if (from->head >= 256 && from->head * 2 > from->keys.size()) {
+        from->keys.erase(from->keys.begin(), from->keys.begin() + static_cast<std::ptrdiff_t>(from->head));
+        from->head = 0;
+    }
+    return true;
+}
+
+size_t World::scheduledTimed() const {
+    size_t n = timed_.size();
+    for (const TimedLane& lane : lanes_) n += lane.keys.size() - lane.head;
+    return n;
 }
 
 void World::FreeTimedSlot(uint32_t slot) {
@@ -575,11 +626,7 @@ void World::RunTimedCalls() {
     if (!dueNow_.empty()) return; // called again from inside a timed call: the batch runs once
     // Those due now, in (due time, order of scheduling). Calls scheduled meanwhile wait for the
     // next frame, even when due at once.
-    while (!timed_.empty() && timed_.front().due <= now + 1e-6) {
-        std::pop_heap(timed_.begin(), timed_.end(), LaterCall<TimedKey>);
-        dueNow_.push_back(timed_.back());
-        timed_.pop_back();
-    }
+    for (TimedKey key; PopTimedDue(now + 1e-6, key);) dueNow_.push_back(key);
     for (size_t i = 0; i < dueNow_.size(); i++) {
         const TimedKey key = dueNow_[i];
         // No reference into the pool is held across the call: the call may schedule more.
@@ -608,15 +655,19 @@ void World::RunTimedCalls() {
     }
     dueNow_.clear();
     // Cancelled calls wait in the heap until their time; sweep them out if they pile up.
-    if (cancelledTimed_ > 64 && cancelledTimed_ * 2 > timed_.size()) {
-        timed_.erase(std::remove_if(timed_.begin(), timed_.end(),
-                                    [this](const TimedKey& k) {
-                                        if (!timedPool_[k.slot].cancelled) return false;
-                                        FreeTimedSlot(k.slot);
-                                        return true;
-                                    }),
-                     timed_.end());
+    if (cancelledTimed_ > 64 && cancelledTimed_ * 2 > scheduledTimed()) {
+        auto sweep = [this](const TimedKey& k) {
+            if (!timedPool_[k.slot].cancelled) return false;
+            FreeTimedSlot(k.slot);
+            return true;
+        };
+        timed_.erase(std::remove_if(timed_.begin(), timed_.end(), sweep), timed_.end());
         std::make_heap(timed_.begin(), timed_.end(), LaterCall<TimedKey>);
+        for (TimedLane& lane : lanes_) { // order kept: what stays is still sorted
+            lane.keys.erase(lane.keys.begin(), lane.keys.begin() + static_cast<std::ptrdiff_t>(lane.head));
+            lane.head = 0;
+            lane.keys.erase(std::remove_if(lane.keys.begin(), lane.keys.end(), sweep), lane.keys.end());
+        }
         cancelledTimed_ = 0;
     }
 }

@@ -126,7 +126,21 @@ private:
     std::vector<Handle> pendingStart_;
     std::vector<TimedCall> timedPool_;  ///< the calls, by slot; freed slots are reused
     std::vector<uint32_t> timedFree_;   ///< free slots of timedPool_
-    std::vector<TimedKey> timed_;       ///< a heap of the scheduled slots, earliest (due, seq) first
+    /// Calls made with one same delay come due in the order they were made, so each such lane is
+    /// a plain queue, in (due, seq) order; only a call that would break a lane's order (a repeat,
+    /// or a delay without a lane) goes on the heap. The next call is the earliest of the heap's
+    /// top and the lanes' fronts.
+    struct TimedLane {
+        float delay = 0.0f;
+        std::vector<TimedKey> keys;
+        size_t head = 0; ///< keys before this have come up
+    };
+    static constexpr size_t kMaxTimedLanes = 8;
+    std::vector<TimedLane> lanes_;
+    std::vector<TimedKey> timed_;       ///< a heap of the other scheduled slots, earliest (due, seq) first
+    void PushTimed(const TimedKey& key, float delay);
+    bool PopTimedDue(double limit, TimedKey& out);
+    size_t scheduledTimed() const;
     std::vector<RoutineEntry> routines_;
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<GameObject*> sceneBuildRoots_;
