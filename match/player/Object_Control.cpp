@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Scenes.h"
 #include "platform/motion/PathMover.h"
+#include "platform/motion/QuatMath.h"
 #include "platform/ui/UI.h"
 #include "services/AudioManager.h"
 
@@ -59,8 +60,12 @@ void Object_Control::FixedUpdate() {
         SleepFixedUpdate();
         return;
     }
-    if (Go->CompareTag("Player")) UnderAttack();
-    else if (Go->CompareTag("Enemy")) Enemy_UnderAttack(Go.get());
+    // One look-up of the toucher, and its tag compared in place (a swallowed object asks every
+    // physics step).
+    Transform* toucher = Go.get();
+    GameObject* g = toucher->gameObject;
+    if (g && g->CompareTag("Player")) UnderAttack();
+    else if (g && g->CompareTag("Enemy")) Enemy_UnderAttack(toucher);
 }
 
 Collider* Object_Control::OwnCollider() const {
@@ -87,6 +92,7 @@ void Object_Control::OnTriggerEnter(Collider& other) {
     // Switching the collider off ends every contact without a leave call, so a shake that a
     // smaller tornado started would never be taken off again and would hold the object at its
     // place through the whole swallow. It ends here with the contacts.
+    if (!gameObject->GetComponent<ObjectShake>()) return;  // the usual case: nothing to end
     for (ObjectShake* shake : gameObject->GetComponents<ObjectShake>()) {
         shake->SetEnabled(false);
         Destroy(shake);
@@ -108,8 +114,9 @@ void Object_Control::SpiralStep(const Vector3& center, int level) {
     const Quaternion around = level >= 0 && level < 6
                                   ? kAround[static_cast<size_t>(level)]
                                   : glm::angleAxis(glm::radians(static_cast<float>(22 - 2 * level)), vec3::up);
-    Vector3 p = center + around * (transform->position() - center);
-    const Quaternion r = around * transform->rotation() * kSpins[Random::Range(1, 6) - 1];
+    Vector3 p = center + quatmath::Rotate(around, transform->position() - center);
+    const Quaternion r = quatmath::Multiply(quatmath::Multiply(around, transform->rotation()),
+                                            kSpins[Random::Range(1, 6) - 1]);
     p += vec3::up * (0.08f * static_cast<float>(level));
     transform->SetPlacement(p, r, transform->localScale() * 0.98f);
 }
@@ -137,7 +144,13 @@ void Object_Control::UnderAttack() {
 
 void Object_Control::Enemy_UnderAttack(Transform* o) {
     if (!isRoolUp || !o) return;
-    Enemy_Control* rival = o->GetComponent<Enemy_Control>();
+    // The rival's behaviour is looked up once per swallow: while the one found lives it is still
+    // the first on that object.
+    Enemy_Control* rival = rival_.get();
+    if (!rival || rival->transform != o) {
+        rival = o->GetComponent<Enemy_Control>();
+        rival_ = rival;
+    }
     if (!rival) return;
     const int level = rival->windLevel;
     SpiralStep(o->position(), level);

@@ -7,6 +7,8 @@
 #include "platform/physics/Collider.h"
 #include "match/player/Player_Control.h"
 
+class Enemy_Control;
+
 /// Size classes; a tornado of level L swallows classes below L.
 enum class GameObjectType : int {
     pinhead = 0,
@@ -60,4 +62,6 @@ private:
     Collider* OwnCollider() const;
     /// Steps 1 to 4 of a spiral step around `center` at level `level`.
     void SpiralStep(const Vector3& center, int level);
+
+    Ref<Enemy_Control> rival_;   ///< the behaviour of the rival swallowing it, once looked up
 };

@@ -237,33 +237,61 @@ int GoManage::PointsOf(Transform* t) {
     return 0;
 }
 
-std::string GoManage::NameOf(Transform* t) {
-    if (!t) return "";
-    if (auto* ec = t->GetComponent<Enemy_Control>()) return ec->enemyName_Text ? ec->enemyName_Text->text : "";
-    if (auto* pc = t->GetComponent<Player_Control>()) return pc->playerName_Text ? pc->playerName_Text->text : "";
-    return "";
+const std::string& GoManage::NameOf(Transform* t) {
+    static const std::string kNone;
+    if (!t) return kNone;
+    if (auto* ec = t->GetComponent<Enemy_Control>()) return ec->enemyName_Text ? ec->enemyName_Text->text : kNone;
+    if (auto* pc = t->GetComponent<Player_Control>()) return pc->playerName_Text ? pc->playerName_Text->text : kNone;
+    return kNone;
 }
 
+namespace {
+
+/// Puts `s` on the label unless it already reads so.
+void Show(Text* label, std::string_view s) {
+    if (label->text != s) label->text = s;
+}
+
+} // namespace
+
 void GoManage::MinuteRank() {
+    // Every swallow ranks again: each tornado's points are read once, and the labels are only
+    // written where they change.
     const size_t count = playerList.size();
+    rankPoints_.resize(count);
+    for (size_t i = 0; i < count; i++) rankPoints_[i] = PointsOf(playerList[i]);
     for (size_t i = 0; i + 1 < count; i++) {
         size_t best = i;
-        int bestPoints = PointsOf(playerList[i]);
+        int bestPoints = rankPoints_[i];
         for (size_t j = i + 1; j < count; j++) {
-            const int pts = PointsOf(playerList[j]);
+            const int pts = rankPoints_[j];
             if (pts > bestPoints) {
                 best = j;
                 bestPoints = pts;
             }
         }
-        if (best != i) std::swap(playerList[i], playerList[best]);
+        if (best != i) {
+            std::swap(playerList[i], playerList[best]);
+            std::swap(rankPoints_[i], rankPoints_[best]);
+        }
     }
 
     const size_t rows = std::min({rankNameText_List.size(), rankMinuteText_List.size(), count});
+    if (rowNames_.size() < rows) rowNames_.resize(rows);
     for (size_t k = 0; k < rows; k++) {
         Transform* entry = playerList[k];
-        if (rankNameText_List[k]) rankNameText_List[k]->text = ShortName(NameOf(entry));
-        if (rankMinuteText_List[k]) rankMinuteText_List[k]->text = std::to_string(PointsOf(entry));
+        if (Text* label = rankNameText_List[k].get()) {
+            // The short form of a nickname is kept with the row it was last worked out for.
+            const std::string& name = NameOf(entry);
+            ShortNameMemo& memo = rowNames_[k];
+            if (!memo.valid || memo.name != name) {
+                memo.shortName = ShortName(name);
+                memo.name = name;
+                memo.valid = true;
+            }
+            Show(label, memo.shortName);
+        }
+        if (Text* label = rankMinuteText_List[k].get()) Show(label, std::to_string(rankPoints_[k]));
     }
 
     for (size_t k = 0; k < count; k++) {

@@ -57,5 +57,13 @@ private:
     /// The points of a tornado: its Enemy_Control's, else its Player_Control's.
     static int PointsOf(Transform* t);
     /// The current text of a tornado's name label.
-    static std::string NameOf(Transform* t);
+    static const std::string& NameOf(Transform* t);
+
+    /// A leaderboard row's last nickname and its short form.
+    struct ShortNameMemo {
+        bool valid = false;
+        std::string name, shortName;
+    };
+    std::vector<int> rankPoints_;            ///< points of playerList's entries while ranking
+    std::vector<ShortNameMemo> rowNames_;    ///< by row
 };

@@ -3,7 +3,7 @@
 // and removed when it ends; nothing lowers `shake`, so it jitters until removed.
 #include "platform/core/GameObject.h"
 
-class ObjectShake : public Behaviour {
+class ObjectShake final : public Behaviour {
 public:
     Ref<Transform> camTransform;   ///< what shakes; the object's own transform when empty
     float shake = 2.0f;            ///< shakes while above 0

@@ -23,15 +23,19 @@ void PathMover::Update() {
         Vector3 target = waypoints[next_];
         float d = vec3::Distance(pos, target);
         if (d > 1e-4f) {
-            Vector3 dir = (target - pos) / d;
+            const Vector3 dir = (target - pos) / d;
             const Vector3 flat(dir.x, 0.0f, dir.z);
-            if ((flat.x != 0.0f || flat.z != 0.0f) && (next_ != facing_ || transform->rotation() != turned_)) {
+            if ((flat.x != 0.0f || flat.z != 0.0f) && (next_ != facing_ || TurnedSince())) {
                 transform->LookAt(pos + flat);
                 facing_ = next_;
                 turned_ = transform->rotation();
+                turnedAt_.Set(*transform, turned_ == turned_);
             }
-        }
-        if (d > budget) {
+            if (d > budget) {
+                transform->SetPosition(pos + dir * budget);
+                return;
+            }
+        } else if (d > budget) {
             transform->SetPosition(pos + (target - pos) / d * budget);
             return;
         }
