@@ -141,11 +141,7 @@ Vector3 Transform::WorkOutScale() const {
     return worldScale_;
 }
 
-void Transform::SetPosition(const Vector3& p) {
-    if (LocalIsWorld()) {
-        SetLocalPosition(p);
-        return;
-    }
+void Transform::SetPositionUnder(const Vector3& p) {
     SetLocalPosition(Vector3(parent_->worldToLocal() * glm::vec4(p, 1.0f)));
 }
 

@@ -66,10 +66,17 @@ public:
         if (LocalIsWorld()) return localPosition_; // at the root or under an identity holder
         return WorkOutPosition();
     }
-    Quaternion rotation() const { return (cached_ & kRotation) ? worldRotation_ : WorkOutRotation(); }
+    Quaternion rotation() const {
+        if (cached_ & kRotation) return worldRotation_;
+        if (LocalIsWorld()) return localRotation_;
+        return WorkOutRotation();
+    }
     Vector3 eulerAngles() const { return QuatToEuler(rotation()); }
     Vector3 lossyScale() const { return (cached_ & kScale) ? worldScale_ : WorkOutScale(); }
-    void SetPosition(const Vector3& p);
+    void SetPosition(const Vector3& p) {
+        if (LocalIsWorld()) SetLocalPosition(p);
+        else SetPositionUnder(p);
+    }
     void SetRotation(const Quaternion& q);
     void SetEulerAngles(const Vector3& e) { SetRotation(EulerToQuat(e)); }
     /// World position and rotation and local scale in one change (one note to the watchers).
@@ -146,6 +153,7 @@ private:
     // World values, each worked out when first asked for after a change.
     enum : uint8_t { kMatrix = 1, kInverse = 2, kRotation = 4, kScale = 8, kPosition = 16 };
     const glm::mat4& worldToLocal() const;
+    void SetPositionUnder(const Vector3& p); ///< SetPosition below a parent that is not the identity
     Vector3 WorkOutPosition() const;
     Quaternion WorkOutRotation() const;
     Vector3 WorkOutScale() const;
