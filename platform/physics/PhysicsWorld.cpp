@@ -313,15 +313,14 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     /// A static collider whose transform only moved, by so little that its box is still inside
     /// the grown box it is listed by: nothing to do now. It stays stale (its version differs)
     /// and is synced when a query or a step looks at it. False when it needs a sync now.
-    bool StillListed(int i) const {
-        const Hot& h = hot[i];
-        const Slot& s = slots[i];
+    bool StillListed(int i) const { return StillListed(hot[i], slots[i], keys[i], Transform::hierarchyEpoch()); }
+    static bool StillListed(const Hot& h, const Slot& s, const Key& key0, uint32_t epoch) {
         if (!h.c || !h.live || h.moving || !s.valid || !s.built || !s.inGrid) return false;
         if (!h.go->activeInHierarchy() || h.t->turnVersion() != s.builtTurn) return false;
-        if (s.bodyEpoch != Transform::hierarchyEpoch()) return false;
+        if (s.bodyEpoch != epoch) return false;
         float key[kKeySize];
         MakeKey(h, key);
-        if (!SameKey(key, keys[i].v)) return false;
+        if (!SameKey(key, key0.v)) return false;
         const Vector3 d = h.t->position() - s.builtPosition;
         const Bounds now{s.box.min + d, s.box.max + d};
         return Inside(now, s.gridBox); // false for NaN too
@@ -452,21 +451,36 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         }
         for (size_t k = 0; k < pending.size(); k++) SyncSlot(pending[k], false);
         pending.clear();
-        for (size_t k = 0; k < moved.size(); k++) {
-            auto* t = static_cast<Transform*>(ObjectTable::Get(moved[k].transform));
-            if (!t) continue;
-            t->ClearChangeNote();
-            if (!t->gameObject) continue;
-            if (const uint32_t only = moved[k].only; only != 0 && only <= hot.size()) {
+        // Syncing never resizes the tables nor adds moves, so they are read through plain
+        // pointers here (through the members, every store made on the way would have them read
+        // again).
+        const Moved* const M = moved.data();
+        const size_t nMoved = moved.size();
+        const Hot* const H = hot.data();
+        const Slot* const S = slots.data();
+        const Key* const K = keys.data();
+        const size_t nHot = hot.size();
+        const uint32_t epoch = Transform::hierarchyEpoch();
+        for (size_t k = 0; k < nMoved; k++) {
+            const Moved m = M[k];
+            auto* t = static_cast<Transform*>(ObjectTable::Get(m.transform));
+            if (!t || !t->gameObject) {
+                if (t) t->ClearChangeNote();
+                continue;
+            }
+            if (m.only != 0 && m.only <= nHot) {
                 // Its one enabled collider, if that slot still holds a collider of this object
                 // (a slot freed and reused elsewhere sends it the long way round).
-                const int i = static_cast<int>(only - 1);
-                const Hot& h = hot[i];
+                const size_t i = m.only - 1;
+                const Hot& h = H[i];
                 if (h.c && h.t == t) { // a slot of this world, so the collider is one of ours
-                    if (!StillListed(i)) SyncSlot(i, false);
+                    const bool still = StillListed(h, S[i], K[i], epoch);
+                    t->ClearChangeNote();
+                    if (!still) SyncSlot(static_cast<int>(i), false);
                     continue;
                 }
             }
+            t->ClearChangeNote();
             for (const auto& comp : t->gameObject->components()) {
                 Collider* c = comp->AsCollider();
                 if (!c || c->world_ != owner) continue;
