@@ -21,13 +21,20 @@ World::~World() {
     templates_.clear();
 }
 
+namespace {
+[[gnu::cold, gnu::noinline]] void LogCallError(const char* what, Behaviour* b, const std::exception& e) {
+    std::string where = b && b->gameObject ? std::string(b->TypeName()) + " on " + b->gameObject->name : "?";
+    Debug::LogError(std::string(what) + " of " + where + ": " + e.what());
+}
+} // namespace
+
+// Inlined into the per-frame passes: the call itself is all that runs when nothing throws.
 template <class F>
-void World::Guard(const char* what, Behaviour* b, F&& f) {
+[[gnu::always_inline]] inline void World::Guard(const char* what, Behaviour* b, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        std::string where = b && b->gameObject ? std::string(b->TypeName()) + " on " + b->gameObject->name : "?";
-        Debug::LogError(std::string(what) + " of " + where + ": " + e.what());
+        LogCallError(what, b, e);
     }
 }
 
