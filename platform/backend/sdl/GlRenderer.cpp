@@ -1,10 +1,12 @@
 #include "platform/backend/sdl/GlRenderer.h"
 
 #include <GLES3/gl3.h>
+#include <GLES2/gl2ext.h> // BGRA textures and read-back
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "platform/render/Frustum.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/Textures.h"
+#include "platform/render/Upscale.h"
 
 namespace glr {
 namespace {
@@ -42,6 +45,15 @@ struct ParticleVertex {
     glm::vec2 offset; // the rotated, sized corner in the camera's right / up plane
     glm::vec2 corner; // -0.5 .. 0.5, unrotated
     glm::vec4 color;  // as given: may be brighter than 1 for additive light
+};
+
+// Particles of round sprites (the built-in puff, glow-like textures) are points instead: one
+// vertex and one primitive each rather than four and two, and a round sprite looks the same
+// however it is turned.
+struct PointVertex {
+    glm::vec3 centre;
+    float size;      // world units across
+    glm::vec4 color;
 };
 
 struct BlobVertex {
@@ -153,7 +165,38 @@ struct GlTexture {
     GLuint name = 0;
     uint32_t version = 0;
     int width = 0, height = 0, channels = 0;
+    bool round = false; // looks the same turned any way (see RoundSprite)
+    bool mipmaps = false, repeat = false;
 };
+
+// Whether an image looks the same turned about its centre by any angle: every pixel matches the
+// image's mean at its distance from the centre, within a few levels. Such sprites can be drawn
+// as unturned points.
+bool RoundSprite(const render::TextureData& t) {
+    if (t.width != t.height || t.width < 2 || t.width > 256) return false;
+    const size_t n = static_cast<size_t>(t.width), channels = static_cast<size_t>(t.channels);
+    const float centre = 0.5f * static_cast<float>(n);
+    // Quarter-texel rings out to the corners.
+    auto ring = [&](size_t x, size_t y) {
+        return static_cast<size_t>(4.0f * std::hypot(static_cast<float>(x) + 0.5f - centre, static_cast<float>(y) + 0.5f - centre));
+    };
+    auto at = [&](size_t x, size_t y, size_t k) { return static_cast<float>(t.pixels[(y * n + x) * channels + k]); };
+    const size_t rings = ring(0, 0) + 1;
+    std::vector<float> sum(rings * channels, 0.0f), count(rings, 0.0f);
+    for (size_t y = 0; y < n; ++y)
+        for (size_t x = 0; x < n; ++x) {
+            const size_t r = ring(x, y);
+            count[r] += 1.0f;
+            for (size_t k = 0; k < channels; ++k) sum[r * channels + k] += at(x, y, k);
+        }
+    for (size_t y = 0; y < n; ++y)
+        for (size_t x = 0; x < n; ++x) {
+            const size_t r = ring(x, y);
+            for (size_t k = 0; k < channels; ++k)
+                if (std::abs(at(x, y, k) - sum[r * channels + k] / count[r]) > 6.0f) return false;
+        }
+    return true;
+}
 
 // One instanced draw: `count` instances from `first` in the frame's instance buffer.
 struct DrawGroup {
@@ -165,10 +208,11 @@ struct DrawGroup {
 };
 
 struct ParticleDraw {
-    size_t first;
+    size_t first; // the first quad, or point
     GLsizei count;
     render::BlendMode blend;
     render::TextureId texture;
+    bool points;
 };
 
 // Something blended, drawn back to front: a transparent item or a particle batch.
@@ -181,6 +225,7 @@ struct BlendedEntry {
 // Per-frame camera values every pass uses.
 struct View {
     glm::mat4 viewProj;
+    float focal; // the projection's y scale: 1 / tan(half the field of view)
     glm::mat4 invView;
     glm::vec3 eye, forward;
     glm::vec4 depthRow; // dot(depthRow, world) = depth in front of the camera
@@ -195,19 +240,32 @@ struct GlRenderer::Impl {
     // Scene programs by shader kind, untextured [0] and textured [1]: most of the city is plain
     // coloured and skips the texture fetch.
     Program scene[3][2];
-    Program particle[2]; // the built-in puff, a texture
+    Program particle[2];    // the built-in puff, a texture
+    Program pointParticle[2]; // the same as points
+    float maxPointSize = 1.0f;
     Program ui[3];       // plain colour, texture, glyph atlas
     Program blob, sky;
     GLuint whiteTexture = 0;
+    // Sampler overrides for clamped, mipmapped textures: the nearest mip level only (round sprites),
+    // and no mip levels at all (UI drawn at or above its texture's size, where none is used).
+    GLuint nearestMipSampler = 0, levelZeroSampler = 0;
     GLuint captureFbo = 0, captureColor = 0, captureDepth = 0; // made on the first capture
     // The 3D scene is drawn here, at the render scale of the output, then scaled up into it.
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int sceneWidth = 0, sceneHeight = 0;
     Program present;
+    // Scaling up on the CPU: the scene image is BGRA (read back as it is stored, and the copy to a
+    // software renderer's window is then a plain memory copy); it is doubled into `upscaled`.
+    bool bgraScene = false;
+    GLuint upscaledFbo = 0, upscaledColor = 0;
+    int upscaledWidth = 0, upscaledHeight = 0;
+    std::vector<uint8_t> sceneReadback, upscaledPixels;
+    render::TwoThreadUpscaler upscaler;
     int captureWidth = 0, captureHeight = 0;
     GLuint instanceBuffer = 0, blendedInstanceBuffer = 0; // opaque items' instances, transparent items' ones
     GLuint quadIndices = 0; // two triangles per quad, for particles and blobs
     GLuint particleVao = 0, particleBuffer = 0;
+    GLuint pointVao = 0, pointBuffer = 0;
     GLuint blobVao = 0, blobBuffer = 0;
     GLuint skyVao = 0, skyBuffer = 0, skyIndices = 0;
     GLsizei skyIndexCount = 0;
@@ -247,6 +305,7 @@ struct GlRenderer::Impl {
         size_t first, count;
         render::TextureId texture;
         bool font;
+        bool magnified; // no texel is smaller than a pixel
     };
     std::vector<Sorted> opaque;
     const render::FrameData* frame_ = nullptr; // the frame being collected
@@ -256,6 +315,7 @@ struct GlRenderer::Impl {
     std::vector<BlendedEntry> blended;
     std::vector<size_t> transparentInstance; // per item index: its instance slot (transparent items)
     std::vector<ParticleVertex> particleVertices;
+    std::vector<PointVertex> pointVertices;
     std::vector<ParticleDraw> particleDraws;
     std::vector<std::pair<float, uint32_t>> particleOrder;
     std::vector<BlobVertex> blobs; // four corners per shadow
@@ -389,6 +449,9 @@ struct GlRenderer::Impl {
         t.width = data.width;
         t.height = data.height;
         t.channels = data.channels;
+        t.round = RoundSprite(data);
+        t.mipmaps = data.mipmaps;
+        t.repeat = data.repeat;
     }
 
     // The GL texture for an id, uploaded when new or changed; `fallback` for 0 and unknown ids.
@@ -434,7 +497,10 @@ struct GlRenderer::Impl {
             glGenRenderbuffers(1, &sceneDepth);
         }
         glBindTexture(GL_TEXTURE_2D, sceneColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (bgraScene)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -446,8 +512,32 @@ struct GlRenderer::Impl {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete && bgraScene) { // BGRA not drawable here after all: plain RGBA, scaled by the GPU
+            bgraScene = false;
+            return EnsureSceneTarget(width, height);
+        }
         sceneWidth = complete ? width : 0;
         sceneHeight = complete ? height : 0;
+        return complete;
+    }
+
+    // The full-size image the CPU scales the scene up into (BGRA, like the scene).
+    bool EnsureUpscaledTarget(int width, int height) {
+        if (upscaledFbo && width == upscaledWidth && height == upscaledHeight) return true;
+        if (!upscaledFbo) {
+            glGenFramebuffers(1, &upscaledFbo);
+            glGenTextures(1, &upscaledColor);
+        }
+        glBindTexture(GL_TEXTURE_2D, upscaledColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, upscaledFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, upscaledColor, 0);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        upscaledWidth = complete ? width : 0;
+        upscaledHeight = complete ? height : 0;
         return complete;
     }
 
@@ -530,6 +620,16 @@ struct GlRenderer::Impl {
         }
     }
 
+    static bool HasExtension(const char* name) {
+        GLint count = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+        for (GLint i = 0; i < count; ++i) {
+            const GLubyte* e = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+            if (e && std::strcmp(reinterpret_cast<const char*>(e), name) == 0) return true;
+        }
+        return false;
+    }
+
     bool Init(const RendererSettings& s, std::string* error) {
         settings = s;
         const char* kindDefines[3] = {"#define LIT\n", "", "#define LIT\n#define TRANSPARENT\n"};
@@ -547,10 +647,18 @@ struct GlRenderer::Impl {
         if (!BuildProgram(particle[0], shaders::kParticleVertex, shaders::kParticleFragment, "", "particle", error) ||
             !BuildProgram(particle[1], shaders::kParticleVertex, shaders::kParticleFragment, "#define TEXTURED\n",
                           "particle", error) ||
+            !BuildProgram(pointParticle[0], shaders::kParticleVertex, shaders::kParticleFragment, "#define POINTS\n",
+                          "particle", error) ||
+            !BuildProgram(pointParticle[1], shaders::kParticleVertex, shaders::kParticleFragment,
+                          "#define POINTS\n#define TEXTURED\n", "particle", error) ||
             !BuildProgram(blob, shaders::kBlobVertex, shaders::kBlobFragment, "", "shadow", error) ||
             !BuildProgram(sky, shaders::kSkyVertex, shaders::kSkyFragment, "", "sky", error) ||
             !BuildProgram(present, shaders::kPresentVertex, shaders::kPresentFragment, "", "present", error))
             return false;
+
+        // Reading the scene back and copying it out as BGRA needs these two (Mesa has both).
+        bgraScene = settings.upscaleOnCpu && HasExtension("GL_EXT_texture_format_BGRA8888") &&
+                    HasExtension("GL_EXT_read_format_bgra");
 
         glGenBuffers(1, &instanceBuffer);
         glGenBuffers(1, &blendedInstanceBuffer);
@@ -581,6 +689,27 @@ struct GlRenderer::Impl {
             PointBlobs(0);
         });
         MakeSkyDome();
+        glGenSamplers(1, &nearestMipSampler);
+        glGenSamplers(1, &levelZeroSampler);
+        for (GLuint sampler : {nearestMipSampler, levelZeroSampler}) {
+            glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        glSamplerParameteri(nearestMipSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glSamplerParameteri(levelZeroSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        GLfloat pointSizes[2] = {1.0f, 1.0f};
+        glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointSizes);
+        maxPointSize = pointSizes[1];
+        glGenBuffers(1, &pointBuffer);
+        glGenVertexArrays(1, &pointVao);
+        glBindVertexArray(pointVao);
+        glBindBuffer(GL_ARRAY_BUFFER, pointBuffer);
+        for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PointVertex), reinterpret_cast<void*>(offsetof(PointVertex, centre)));
+        glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(PointVertex), reinterpret_cast<void*>(offsetof(PointVertex, size)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(PointVertex), reinterpret_cast<void*>(offsetof(PointVertex, color)));
+        glBindVertexArray(0);
 
         glGenVertexArrays(1, &presentVao);
         glGenVertexArrays(1, &uiVao);
@@ -776,12 +905,27 @@ struct GlRenderer::Impl {
         stats.shadows = static_cast<int>(blobs.size() / 4);
     }
 
+    // Whether the texture has mip levels and clamps at its edges (what the samplers below assume).
+    bool MipmappedClamped(render::TextureId id) {
+        auto it = textures.find(id);
+        return it != textures.end() && it->second.name != 0 && it->second.mipmaps && !it->second.repeat;
+    }
+
+    // Whether the texture is a round sprite (uploading it if need be); 0, the built-in puff, is.
+    bool RoundTexture(render::TextureId id) {
+        if (id == 0) return true;
+        if (Texture(id, 0) == 0) return false;
+        return textures[id].round;
+    }
+
     void CollectParticles(const render::FrameData& frame, const render::Frustum& frustum, const View& view) {
         particleVertices.clear();
+        pointVertices.clear();
         particleDraws.clear();
+        const float pixelsPerUnit = view.focal * 0.5f * static_cast<float>(sceneHeight); // at depth 1
         for (const render::ParticleBatch& batch : frame.particles) {
-            const size_t first = particleVertices.size() / 4;
             glm::vec3 lo(1e30f), hi(-1e30f), sum(0.0f);
+            float largest = 0.0f; // the biggest particle's size over its depth
             particleOrder.clear();
             for (uint32_t k = 0; k < batch.particles.size(); ++k) {
                 const render::Particle& p = batch.particles[k];
@@ -792,13 +936,23 @@ struct GlRenderer::Impl {
                 lo = glm::min(lo, p.position - r);
                 hi = glm::max(hi, p.position + r);
                 sum += p.position;
-                particleOrder.emplace_back(glm::dot(p.position - view.eye, view.forward), k);
+                const float depth = glm::dot(p.position - view.eye, view.forward);
+                particleOrder.emplace_back(depth, k);
+                if (depth > 0.0f) largest = std::max(largest, p.size / depth);
             }
             if (particleOrder.empty() || !frustum.Intersects(Aabb{lo, hi})) continue;
+            // Points only while none would be bigger than the driver draws points.
+            const bool points = settings.roundParticlesAsPoints && largest * pixelsPerUnit <= maxPointSize &&
+                                RoundTexture(batch.texture);
+            const size_t first = points ? pointVertices.size() : particleVertices.size() / 4;
             if (batch.blend == render::BlendMode::Alpha) // back to front; additive light needs no order
                 std::sort(particleOrder.begin(), particleOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
             for (const auto& [depth, index] : particleOrder) {
                 const render::Particle& p = batch.particles[index];
+                if (points) {
+                    pointVertices.push_back(PointVertex{p.position, p.size, p.color});
+                    continue;
+                }
                 const float c = std::cos(p.rotation), s = std::sin(p.rotation);
                 const ParticleVertex v{p.position, {}, {}, p.color};
                 for (const glm::vec2 k : {glm::vec2(-0.5f, -0.5f), glm::vec2(0.5f, -0.5f), glm::vec2(-0.5f, 0.5f), glm::vec2(0.5f, 0.5f)}) {
@@ -809,9 +963,9 @@ struct GlRenderer::Impl {
             }
             const glm::vec3 centre = sum / static_cast<float>(particleOrder.size());
             blended.push_back(BlendedEntry{glm::dot(centre - view.eye, centre - view.eye), true, particleDraws.size()});
-            particleDraws.push_back(ParticleDraw{first, static_cast<GLsizei>(particleOrder.size()), batch.blend, batch.texture});
+            particleDraws.push_back(ParticleDraw{first, static_cast<GLsizei>(particleOrder.size()), batch.blend, batch.texture, points});
         }
-        stats.particles = static_cast<int>(particleVertices.size() / 4);
+        stats.particles = static_cast<int>(particleVertices.size() / 4 + pointVertices.size());
     }
 
     // ---- drawing ---------------------------------------------------------------------------
@@ -879,7 +1033,7 @@ struct GlRenderer::Impl {
     }
 
     void DrawParticles(const ParticleDraw& d, const View& view, const render::Environment& env) {
-        Program& p = particle[d.texture != 0 ? 1 : 0];
+        Program& p = (d.points ? pointParticle : particle)[d.texture != 0 ? 1 : 0];
         glUseProgram(p.id);
         SetMat4(p["uViewProj"], view.viewProj);
         SetVec3(p["uCamRight"], glm::normalize(glm::vec3(view.invView[0])));
@@ -897,6 +1051,17 @@ struct GlRenderer::Impl {
         if (d.texture != 0) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, Texture(d.texture, whiteTexture));
+            // Round sprites are soft: one mip level per pixel looks the same as a blend of two,
+            // and a software renderer pays for every texel fetched.
+            if (d.points && MipmappedClamped(d.texture)) glBindSampler(0, nearestMipSampler);
+        }
+        if (d.points) {
+            glUniform1f(p["uPixelsPerUnit"], view.focal * 0.5f * static_cast<float>(sceneHeight));
+            glBindVertexArray(pointVao);
+            glDrawArrays(GL_POINTS, static_cast<GLint>(d.first), d.count);
+            ++stats.drawCalls;
+            glBindSampler(0, 0);
+            return;
         }
         glBindVertexArray(particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
@@ -950,15 +1115,34 @@ struct GlRenderer::Impl {
         glDisable(GL_BLEND);
     }
 
+    static glm::vec2 Canvas(const render::FrameData& frame) {
+        return {frame.canvasSize.x > 0.0f ? frame.canvasSize.x : 1920.0f, frame.canvasSize.y > 0.0f ? frame.canvasSize.y : 1080.0f};
+    }
+
     // The UI in list order; consecutive batches of one texture and kind are one draw.
-    void CollectUi(const render::FrameData& frame) {
+    void CollectUi(const render::FrameData& frame, int width, int height) {
         uiVertices.clear();
         uiRuns.clear();
+        const glm::vec2 pixels = glm::vec2(static_cast<float>(width), static_cast<float>(height)) / Canvas(frame);
         for (const render::UIBatch& batch : frame.ui) {
             const size_t usable = batch.vertices.size() - batch.vertices.size() % 3;
             if (usable == 0) continue;
             if (uiRuns.empty() || uiRuns.back().texture != batch.texture || uiRuns.back().font != batch.isFontAtlas)
-                uiRuns.push_back(UiRun{uiVertices.size(), 0, batch.texture, batch.isFontAtlas});
+                uiRuns.push_back(UiRun{uiVertices.size(), 0, batch.texture, batch.isFontAtlas, true});
+            const render::TextureData* texture = batch.isFontAtlas ? nullptr : render::GetTexture(batch.texture);
+            if (texture && uiRuns.back().magnified) {
+                // Texel area over pixel area, triangle by triangle.
+                const glm::vec2 texels(static_cast<float>(texture->width), static_cast<float>(texture->height));
+                for (size_t i = 0; i < usable && uiRuns.back().magnified; i += 3) {
+                    const render::UIVertex* v = &batch.vertices[i];
+                    auto area = [](glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+                        return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+                    };
+                    const float texelArea = area(v[0].uv * texels, v[1].uv * texels, v[2].uv * texels);
+                    const float pixelArea = area(v[0].position * pixels, v[1].position * pixels, v[2].position * pixels);
+                    uiRuns.back().magnified = !(texelArea > pixelArea * 1.01f);
+                }
+            }
             for (size_t i = 0; i < usable; ++i) {
                 const render::UIVertex& v = batch.vertices[i];
                 uiVertices.push_back(UiVertexGpu{v.position, v.uv,
@@ -975,8 +1159,7 @@ struct GlRenderer::Impl {
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         PremultipliedOver();
-        const glm::vec2 canvas(frame.canvasSize.x > 0.0f ? frame.canvasSize.x : 1920.0f,
-                               frame.canvasSize.y > 0.0f ? frame.canvasSize.y : 1080.0f);
+        const glm::vec2 canvas = Canvas(frame);
         glBindVertexArray(uiVao);
         glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertexGpu)), uiVertices.data(),
@@ -994,15 +1177,50 @@ struct GlRenderer::Impl {
                 glUniform1i(p["uTexture"], 0);
             }
             if (texture != 0) glBindTexture(GL_TEXTURE_2D, texture);
+            // Drawn at or above its size, a mipmapped texture only ever shows level 0: saying so
+            // spares the software renderer working out the level pixel by pixel.
+            const bool levelZero = texture != 0 && !r.font && r.magnified && MipmappedClamped(r.texture);
+            if (levelZero) glBindSampler(0, levelZeroSampler);
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
+            if (levelZero) glBindSampler(0, 0);
             ++stats.drawCalls;
         }
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
     }
 
+    // The scene image scaled up by the CPU and copied over the whole output. The wait for the
+    // scene and the doubling cost less than a software renderer's filtered draw of every pixel.
+    bool PresentFromCpu(GLuint target, int width, int height, const std::function<void()>& beforeOutput) {
+        if (!EnsureUpscaledTarget(width, height)) return false;
+        const size_t row = static_cast<size_t>(sceneWidth) * 4;
+        sceneReadback.resize(row * static_cast<size_t>(sceneHeight));
+        upscaledPixels.resize(row * 4 * static_cast<size_t>(sceneHeight));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, sceneWidth, sceneHeight, GL_BGRA_EXT, GL_UNSIGNED_BYTE, sceneReadback.data());
+        // GL rows run bottom up; the doubled image is made top row first and copied upside down
+        // below, which a window stored top down takes as a plain copy.
+        upscaler.Run(sceneReadback.data() + row * static_cast<size_t>(sceneHeight - 1), -static_cast<std::ptrdiff_t>(row),
+                     sceneWidth, sceneHeight, upscaledPixels.data());
+        glBindTexture(GL_TEXTURE_2D, upscaledColor);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, upscaledPixels.data());
+        if (beforeOutput) beforeOutput();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, upscaledFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(0, height, width, 0, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        return true;
+    }
+
     // The scene image scaled up over the whole output (one triangle; no depth, no blending).
-    void Present(GLuint target, int width, int height) {
+    // `beforeOutput` runs just before the output is first drawn to.
+    void Present(GLuint target, int width, int height, const std::function<void()>& beforeOutput) {
+        if (bgraScene && width == 2 * sceneWidth && height == 2 * sceneHeight &&
+            PresentFromCpu(target, width, height, beforeOutput))
+            return;
+        if (beforeOutput) beforeOutput();
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);
@@ -1020,7 +1238,8 @@ struct GlRenderer::Impl {
         glEnable(GL_DEPTH_TEST);
     }
 
-    void Render(const render::FrameData& frame, int width, int height, GLuint target) {
+    void Render(const render::FrameData& frame, int width, int height, GLuint target,
+                const std::function<void()>& beforeOutput) {
         stats = FrameStats{};
         if (!initialised || width <= 0 || height <= 0) return;
         const float scale = std::isfinite(settings.renderScale) ? std::clamp(settings.renderScale, 0.25f, 1.0f) : 1.0f;
@@ -1040,7 +1259,9 @@ struct GlRenderer::Impl {
         bool finite = true;
         for (int c = 0; c < 4; ++c) finite = finite && Finite(glm::vec3(view.invView[c])) && Finite(glm::vec3(worldToView[c]));
         if (!finite) worldToView = view.invView = glm::mat4(1.0f);
-        view.viewProj = render::ProjectionMatrix(frame.camera, view.aspect) * worldToView;
+        const glm::mat4 projection = render::ProjectionMatrix(frame.camera, view.aspect);
+        view.viewProj = projection * worldToView;
+        view.focal = projection[1][1];
         view.eye = glm::vec3(view.invView[3]);
         view.forward = glm::vec3(view.invView[2]);
         view.forward = glm::length(view.forward) > 1e-6f ? glm::normalize(view.forward) : glm::vec3(0, 0, 1);
@@ -1099,10 +1320,15 @@ struct GlRenderer::Impl {
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(ParticleVertex)),
                          particleVertices.data(), GL_STREAM_DRAW);
         }
+        if (!pointVertices.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, pointBuffer);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pointVertices.size() * sizeof(PointVertex)),
+                         pointVertices.data(), GL_STREAM_DRAW);
+        }
         DrawBlended(frame, view);
         glFlush();
-        CollectUi(frame);
-        Present(target, width, height);
+        CollectUi(frame, width, height);
+        Present(target, width, height, beforeOutput);
         DrawUi(frame, width, height);
         glBindVertexArray(0);
     }
@@ -1110,7 +1336,7 @@ struct GlRenderer::Impl {
     bool Capture(const render::FrameData& frame, int width, int height, render::TextureData& out) {
         if (!initialised || width <= 0 || height <= 0 || !EnsureCaptureTarget(width, height)) return false;
         const FrameStats shown = stats; // the stats keep describing what the window shows
-        Render(frame, width, height, captureFbo);
+        Render(frame, width, height, captureFbo, {});
         stats = shown;
         render::TextureData t;
         t.width = width;
@@ -1146,7 +1372,7 @@ struct GlRenderer::Impl {
         for (auto& [id, t] : textures)
             if (t.name) glDeleteTextures(1, &t.name);
         textures.clear();
-        std::vector<Program*> programs = {&particle[0], &particle[1], &ui[0], &ui[1], &ui[2], &blob, &sky, &present};
+        std::vector<Program*> programs = {&particle[0], &particle[1], &pointParticle[0], &pointParticle[1], &ui[0], &ui[1], &ui[2], &blob, &sky, &present};
         for (auto& variants : scene)
             for (Program& p : variants) programs.push_back(&p);
         for (Program* p : programs) {
@@ -1154,17 +1380,24 @@ struct GlRenderer::Impl {
             *p = Program{};
         }
         glDeleteTextures(1, &whiteTexture);
-        GLuint buffers[] = {instanceBuffer, blendedInstanceBuffer, quadIndices, particleBuffer, blobBuffer, skyBuffer, skyIndices, uiBuffer};
+        GLuint samplers[] = {nearestMipSampler, levelZeroSampler};
+        glDeleteSamplers(2, samplers);
+        nearestMipSampler = levelZeroSampler = 0;
+        GLuint buffers[] = {instanceBuffer, blendedInstanceBuffer, quadIndices, particleBuffer, pointBuffer, blobBuffer, skyBuffer, skyIndices, uiBuffer};
         glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
-        GLuint vaos[] = {particleVao, blobVao, skyVao, uiVao, presentVao};
+        GLuint vaos[] = {particleVao, pointVao, blobVao, skyVao, uiVao, presentVao};
         glDeleteVertexArrays(static_cast<GLsizei>(std::size(vaos)), vaos);
         glDeleteFramebuffers(1, &captureFbo);
         glDeleteFramebuffers(1, &sceneFbo);
         glDeleteTextures(1, &sceneColor);
+        glDeleteFramebuffers(1, &upscaledFbo);
+        glDeleteTextures(1, &upscaledColor);
+        upscaledFbo = upscaledColor = 0;
+        upscaledWidth = upscaledHeight = 0;
         GLuint rbos[] = {captureColor, captureDepth, sceneDepth};
         glDeleteRenderbuffers(3, rbos);
-        whiteTexture = instanceBuffer = blendedInstanceBuffer = quadIndices = particleBuffer = blobBuffer = skyBuffer = skyIndices = uiBuffer = 0;
-        particleVao = blobVao = skyVao = uiVao = presentVao = captureFbo = captureColor = captureDepth = 0;
+        whiteTexture = instanceBuffer = blendedInstanceBuffer = quadIndices = particleBuffer = pointBuffer = blobBuffer = skyBuffer = skyIndices = uiBuffer = 0;
+        particleVao = pointVao = blobVao = skyVao = uiVao = presentVao = captureFbo = captureColor = captureDepth = 0;
         sceneFbo = sceneColor = sceneDepth = 0;
         captureWidth = captureHeight = sceneWidth = sceneHeight = 0;
         initialised = false;
@@ -1174,7 +1407,9 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 bool GlRenderer::Init(const RendererSettings& settings, std::string* error) { return impl_->Init(settings, error); }
-void GlRenderer::Render(const render::FrameData& frame, int width, int height) { impl_->Render(frame, width, height, 0); }
+void GlRenderer::Render(const render::FrameData& frame, int width, int height, const std::function<void()>& beforeOutput) {
+    impl_->Render(frame, width, height, 0, beforeOutput);
+}
 bool GlRenderer::Capture(const render::FrameData& frame, int width, int height, render::TextureData& out) {
     return impl_->Capture(frame, width, height, out);
 }

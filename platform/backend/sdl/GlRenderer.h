@@ -7,11 +7,15 @@
 // texture). Meshes and textures are uploaded from their registries on first use (textures again
 // when their version changes); missing ones are skipped or drawn white. The camera is placed by
 // its view matrix (Camera::position is not read). One-channel textures read as grey, or as glyph
-// coverage in UI batches marked isFontAtlas.
+// coverage in UI batches marked isFontAtlas. Particles are turned quads; with
+// roundParticlesAsPoints, those of round sprites (the built-in puff, and textures that look the
+// same turned any way) are points.
 //
 // Frame order: opaque items (big near ones first, the ground-sized ones last), blob shadows, the
 // sky dome, blended things back to front, all into an offscreen image at the render scale; that
-// image scaled up over the output; the UI at full resolution.
+// image scaled up over the output (by the GPU, or by the CPU for a software renderer); the UI at
+// full resolution.
+#include <functional>
 #include <memory>
 #include <string>
 #include "platform/render/RenderList.h"
@@ -27,6 +31,14 @@ struct RendererSettings {
     /// The 3D scene is drawn at this fraction of the output's width and height (0.25 .. 1) and
     /// scaled up; the UI is always drawn at full resolution.
     float renderScale = 1.0f;
+    /// Scale the scene up on the CPU when the output is exactly twice its size: read back, doubled
+    /// with the same bilinear weights, copied over the output. For renderers that run on the CPU,
+    /// where a filtered full-size draw costs several times more; a GPU would stall on the read.
+    bool upscaleOnCpu = false;
+    /// Particles of round sprites drawn as points (one vertex each instead of four): cheaper for a
+    /// renderer on the CPU. A point is dropped whole once its centre leaves the view, so a GPU,
+    /// which gains nothing from it, keeps the quads.
+    bool roundParticlesAsPoints = false;
 };
 
 /// What the last frame cost.
@@ -48,8 +60,10 @@ public:
 
     /// Compiles shaders and makes the built-in textures; needs a current GL ES 3 context.
     bool Init(const RendererSettings& settings, std::string* error);
-    /// Draws the frame at width x height pixels into the window (framebuffer 0).
-    void Render(const render::FrameData& frame, int width, int height);
+    /// Draws the frame at width x height pixels into the window (framebuffer 0). `beforeOutput`
+    /// is called once, after the offscreen scene is sent and just before the window is drawn to
+    /// (a backend can show the previous frame there).
+    void Render(const render::FrameData& frame, int width, int height, const std::function<void()>& beforeOutput = {});
     /// Draws the frame offscreen and reads it back as RGBA8, rows top to bottom, alpha 255.
     bool Capture(const render::FrameData& frame, int width, int height, render::TextureData& out);
     /// Draw calls of the last frame.

@@ -148,31 +148,44 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
+// Particles are camera-facing quads, or points for round sprites (drawn unturned: a point
+// covers the same square of pixels as the quad would).
 inline constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec3 aCentre;     // the particle's world position
+#ifdef POINTS
+layout(location = 1) in float aSize;      // world units across
+layout(location = 2) in vec4 aColor;
+uniform float uPixelsPerUnit;             // pixels across of one unit at depth 1
+#else
 layout(location = 1) in vec2 aOffset;     // this corner, rotated and sized, along camera right / up
 layout(location = 2) in vec2 aCorner;     // -0.5 .. 0.5, unrotated
 layout(location = 3) in vec4 aColor;
-uniform mat4 uViewProj;
 uniform vec3 uCamRight;
 uniform vec3 uCamUp;
+out vec2 vUV;
+#endif
+uniform mat4 uViewProj;
 uniform vec4 uViewDepth;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform float uAdditive;
-out vec2 vUV;
 out vec4 vColor;
 void main() {
+    // Fog per particle (they are small): additive light fades away, blended smoke takes the fog colour.
+    float fog = clamp((dot(uViewDepth, vec4(aCentre, 1.0)) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
+    vColor = vec4(mix(mix(aColor.rgb, uFogColor, fog), aColor.rgb * (1.0 - fog), uAdditive), aColor.a);
+#ifdef POINTS
+    gl_Position = uViewProj * vec4(aCentre, 1.0);
+    gl_PointSize = aSize * uPixelsPerUnit / gl_Position.w;
+#else
     vec3 world = aCentre + uCamRight * aOffset.x + uCamUp * aOffset.y;
 #ifdef TEXTURED
     vUV = vec2(aCorner.x + 0.5, 0.5 - aCorner.y);
 #else
     vUV = aCorner * 2.0;
 #endif
-    // Fog per particle (they are small): additive light fades away, blended smoke takes the fog colour.
-    float fog = clamp((dot(uViewDepth, vec4(aCentre, 1.0)) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
-    vColor = vec4(mix(mix(aColor.rgb, uFogColor, fog), aColor.rgb * (1.0 - fog), uAdditive), aColor.a);
     gl_Position = uViewProj * vec4(world, 1.0);
+#endif
 }
 )";
 
@@ -181,7 +194,15 @@ void main() {
 inline constexpr const char* kParticleFragment = R"(
 precision mediump float;
 uniform sampler2D uTexture;
+#ifdef POINTS
+#ifdef TEXTURED
+#define vUV gl_PointCoord
+#else
+#define vUV (gl_PointCoord * 2.0 - 1.0)
+#endif
+#else
 in vec2 vUV;
+#endif
 in vec4 vColor;
 out vec4 fragColor;
 void main() {

@@ -24,9 +24,15 @@ void LogOnce(bool& said, const std::string& line) {
 }
 bool saidNoAudio = false;
 
-// A GPU draws the scene at full resolution; a renderer on the CPU (Mesa's llvmpipe and
-// softpipe, SwiftShader) pays for every pixel and draws it at a smaller size, scaled up.
-// TORNADO_RENDER_SCALE (0.25 .. 1) in the environment overrides the choice.
+// A renderer on the CPU (Mesa's llvmpipe and softpipe, SwiftShader) pays for every pixel.
+bool SoftwareRenderer(const std::string& rendererName) {
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+        if (rendererName.find(software) != std::string::npos) return true;
+    return false;
+}
+
+// A GPU draws the scene at full resolution; a software renderer draws it at a smaller size,
+// scaled up. TORNADO_RENDER_SCALE (0.25 .. 1) in the environment overrides the choice.
 float AutoRenderScale(const std::string& rendererName) {
     if (const char* forced = std::getenv("TORNADO_RENDER_SCALE"); forced && *forced) {
         char* end = nullptr;
@@ -34,9 +40,7 @@ float AutoRenderScale(const std::string& rendererName) {
         if (end && *end == '\0' && v >= 0.25f && v <= 1.0f) return v;
         Debug::LogWarning(std::string("renderer: TORNADO_RENDER_SCALE=") + forced + " is not a scale from 0.25 to 1, ignored");
     }
-    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
-        if (rendererName.find(software) != std::string::npos) return kSoftwareRenderScale;
-    return 1.0f;
+    return SoftwareRenderer(rendererName) ? kSoftwareRenderScale : 1.0f;
 }
 
 }  // namespace
@@ -51,6 +55,10 @@ struct SdlBackend::Impl {
     bool presented = false;
     bool minimised = false;
     bool vsync = false;
+    // A software renderer's swap waits for all its threads' shading: the swap is put off until
+    // the next frame is about to draw to the window (one frame shows a few milliseconds later).
+    bool swapLate = false;
+    bool swapPending = false;
     int refreshRate = 0;
     Clock::time_point nextFrame = Clock::now();
 
@@ -130,6 +138,9 @@ std::unique_ptr<SdlBackend> MakeSdlBackend(const SdlBackendOptions& options, std
     settings.shadows = options.shadows;
     settings.frustumCulling = options.frustumCulling;
     settings.renderScale = options.renderScale > 0.0f ? options.renderScale : AutoRenderScale(rendererName);
+    settings.upscaleOnCpu = SoftwareRenderer(rendererName);
+    settings.roundParticlesAsPoints = SoftwareRenderer(rendererName);
+    impl->swapLate = SoftwareRenderer(rendererName);
     std::string why;
     if (!impl->renderer.Init(settings, &why)) return fail("renderer: " + why);
     Debug::Log("renderer: " + rendererName + ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
@@ -187,8 +198,18 @@ void SdlBackend::Present(const render::FrameData& frame) {
     int w = 0, h = 0;
     m.Drawable(w, h);
     if (w <= 0 || h <= 0) return;
-    m.renderer.Render(frame, w, h);
-    SDL_GL_SwapWindow(m.window);
+    if (m.swapLate) {
+        // The last frame goes to the screen only once this one's scene is drawn and the window
+        // is about to be drawn to: its final draws (the UI) are shaded by the rasteriser's
+        // threads meanwhile, while this thread runs the game and sends the new scene.
+        m.renderer.Render(frame, w, h, [&m] {
+            if (m.swapPending) SDL_GL_SwapWindow(m.window);
+        });
+        m.swapPending = true;
+    } else {
+        m.renderer.Render(frame, w, h);
+        SDL_GL_SwapWindow(m.window);
+    }
     m.lastFrame = frame; // copies into kept capacity: no allocation once the scene has settled
     m.presented = true;
 }
