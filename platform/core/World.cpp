@@ -553,16 +553,12 @@ void World::AddTimedCall(Behaviour* owner, std::string name, float delay, float 
 }
 
 void World::PushTimed(const TimedKey& key, float delay) {
-    for (TimedLane& lane : lanes_) {
-        if (lane.delay != delay) continue;
-        if (lane.head == lane.keys.size() || !LaterCall(lane.keys.back(), key)) {
-            lane.keys.push_back(key);
-            return;
-        }
-        break;
+    auto lane = std::find_if(lanes_.begin(), lanes_.end(), [delay](const TimedLane& l) { return l.delay == delay; });
+    if (lane != lanes_.end() && (lane->head == lane->keys.size() || !LaterCall(lane->keys.back(), key))) {
+        lane->keys.push_back(key);
+        return;
     }
-    if (lanes_.size() < kMaxTimedLanes &&
-        std::none_of(lanes_.begin(), lanes_.end(), [delay](const TimedLane& l) { return l.delay == delay; })) {
+    if (lane == lanes_.end() && lanes_.size() < kMaxTimedLanes) {
         lanes_.push_back(TimedLane{delay, {key}, 0});
         return;
     }

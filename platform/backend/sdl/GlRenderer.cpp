@@ -918,11 +918,14 @@ struct GlRenderer::Impl {
         return textures[id].round;
     }
 
+    // Pixels across one world unit at depth 1 in the scene image: what sizes the point sprites.
+    float PixelsPerUnit(const View& view) const { return view.focal * 0.5f * static_cast<float>(sceneHeight); }
+
     void CollectParticles(const render::FrameData& frame, const render::Frustum& frustum, const View& view) {
         particleVertices.clear();
         pointVertices.clear();
         particleDraws.clear();
-        const float pixelsPerUnit = view.focal * 0.5f * static_cast<float>(sceneHeight); // at depth 1
+        const float pixelsPerUnit = PixelsPerUnit(view);
         for (const render::ParticleBatch& batch : frame.particles) {
             glm::vec3 lo(1e30f), hi(-1e30f), sum(0.0f);
             float largest = 0.0f; // the biggest particle's size over its depth
@@ -1056,7 +1059,7 @@ struct GlRenderer::Impl {
             if (d.points && MipmappedClamped(d.texture)) glBindSampler(0, nearestMipSampler);
         }
         if (d.points) {
-            glUniform1f(p["uPixelsPerUnit"], view.focal * 0.5f * static_cast<float>(sceneHeight));
+            glUniform1f(p["uPixelsPerUnit"], PixelsPerUnit(view));
             glBindVertexArray(pointVao);
             glDrawArrays(GL_POINTS, static_cast<GLint>(d.first), d.count);
             ++stats.drawCalls;
