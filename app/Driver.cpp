@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/device/Log.h"
 #include "platform/input/VirtualJoystick.h"
+#include "platform/physics/Collider.h"
 #include "platform/ui/UI.h"
 #include "services/SdkManager.h"
 #include "state/AllManager.h"
@@ -141,8 +142,9 @@ json Driver::Op(const json& req, bool& quit) {
         }
         if (!found) throw DriverError("the component " + std::string(c->TypeName()) + " has no field \"" + field + "\"");
         if (!ok) throw DriverError("cannot set " + field + ": " + error);
-        // A new value may give a resting behaviour work again.
+        // A new value may give a resting behaviour work again, or change a collider's shape.
         if (auto* b = dynamic_cast<Behaviour*>(c)) b->WakeFixedUpdate();
+        if (Collider* col = c->AsCollider()) col->ValuesChanged();
     } else if (op == "find") {
         std::string name, tag, component;
         if (req.contains("name") && req["name"].is_string()) name = req["name"].get<std::string>();

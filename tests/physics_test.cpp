@@ -432,6 +432,74 @@ TEST_F(PhysicsTest, QueriesSeeStaticCollidersWhereTheyAreNow) {
     EXPECT_EQ(hit.collider, car);
 }
 
+// Static colliders that keep drifting (cars, bobbing boats) are not looked at move by move
+// while they stay within the slack they are listed with; queries must still find them wherever
+// they drifted to, and nowhere else, also past that slack, after a turn, a new parent anywhere,
+// and a change of values made known by ValuesChanged().
+TEST_F(PhysicsTest, DriftingStaticCollidersAreFoundWhereTheyAre) {
+    GameObject* holder = GameObject::Create("holder"); // an identity holder, like a map variant
+    BoxCollider* car = Box("car", {6, 0, 0});
+    car->transform->SetParent(holder->transform);
+    BoxCollider* boat = Box("boat", {-40, 0, 20});
+    auto names = [](Vector3 at, float r) {
+        Events out;
+        for (Collider* c : Physics::OverlapSphere(at, r)) out.push_back(c->gameObject->name);
+        return out;
+    };
+    const Vector3 away(150, 0, 150);
+    Step();
+    for (int round = 0; round < 4; round++) {
+        const Vector3 carFrom = car->transform->position(), boatFrom = boat->transform->position();
+        for (int k = 0; k < 25; k++) {
+            car->transform->SetPosition(car->transform->position() + Vector3(0.1f, 0, 0.02f));
+            boat->transform->SetPosition(boat->transform->position() + Vector3(0, round % 2 ? 0.1f : -0.1f, 0));
+            EXPECT_EQ(names(away, 1.0f), Events{}); // looks elsewhere between the moves
+        }
+        EXPECT_EQ(names(car->transform->position(), 0.1f), Events{"car"}) << "round " << round;
+        EXPECT_EQ(names(carFrom + Vector3(0, 0, 0.02f), 0.3f), Events{}) << "round " << round;
+        EXPECT_EQ(names(boat->transform->position(), 0.1f), Events{"boat"}) << "round " << round;
+        EXPECT_EQ(names(boatFrom, 0.3f), Events{}) << "round " << round;
+    }
+    // A long box turned a quarter round while it sits still, then drifting a little.
+    car->size = Vector3(1, 1, 1);
+    car->transform->SetPosition({0, 0, 60});
+    EXPECT_EQ(names({0, 0, 60}, 0.1f), Events{"car"});
+    car->size = Vector3(9, 1, 1);
+    car->ValuesChanged();
+    car->transform->SetPosition({0.1f, 0, 60});
+    EXPECT_EQ(names(away, 1.0f), Events{});
+    EXPECT_EQ(names({4.2f, 0, 60}, 0.3f), Events{"car"});
+    car->transform->SetEulerAngles({0, 90, 0});
+    car->transform->SetPosition({0.2f, 0, 60});
+    EXPECT_EQ(names(away, 1.0f), Events{});
+    EXPECT_EQ(names({0.2f, 0, 64.2f}, 0.3f), Events{"car"});
+    EXPECT_EQ(names({4.3f, 0, 60}, 0.3f), Events{});
+    // Grown while drifting: seen at its new reach once told.
+    car->transform->SetPosition({0.3f, 0, 60});
+    EXPECT_EQ(names(away, 1.0f), Events{});
+    car->size = Vector3(30, 1, 1);
+    car->ValuesChanged();
+    car->transform->SetPosition({0.4f, 0, 60});
+    EXPECT_EQ(names(away, 1.0f), Events{});
+    EXPECT_EQ(names({0.4f, 0, 74}, 0.3f), Events{"car"});
+    // Its holder moved away from the origin: the world position moves with it.
+    car->transform->SetPosition({0.45f, 0, 60});
+    EXPECT_EQ(names(away, 1.0f), Events{});
+    holder->transform->SetPosition({0, 0, 5});
+    car->transform->SetLocalPosition({0.5f, 0, 60});
+    EXPECT_EQ(names(away, 1.0f), Events{});
+    EXPECT_EQ(names({0.5f, 0, 79}, 0.3f), Events{"car"});
+    EXPECT_EQ(names({0.5f, 0, 74}, 0.3f), Events{"car"});
+    EXPECT_EQ(names({0.5f, 0, 48}, 0.3f), Events{});
+    // Somewhere else something gets a new parent; the boat drifts on.
+    boat->transform->SetPosition({-40, 1, 20});
+    EXPECT_EQ(names(away, 1.0f), Events{});
+    GameObject::Create("other")->transform->SetParent(holder->transform);
+    for (int k = 0; k < 30; k++) boat->transform->SetPosition(boat->transform->position() + Vector3(0.1f, 0, 0));
+    EXPECT_EQ(names(away, 1.0f), Events{});
+    EXPECT_EQ(names({-37, 1, 20}, 0.1f), Events{"boat"});
+}
+
 TEST_F(PhysicsTest, RaycastFindsTheNearestHitOnTheMasksLayers) {
     LayerMask::DefineLayer(8, "Buildings");
     BoxCollider* ignored = Box("ignored", {0, 0, 3});

@@ -78,7 +78,10 @@ void Transform::MarkDirty(bool turned) {
     cached_ &= turned ? 0 : static_cast<uint8_t>(kRotation | kScale);
     version_++;
     if (turned) turnVersion_++;
-    NoteChange();
+    if (watcher_ && !changeNoted_ && (turned || !MovedQuietly())) {
+        changeNoted_ = true;
+        watcher_->TransformChanged(*this);
+    }
     for (Transform* c : children_) c->MarkDirty(turned);
 }
 
@@ -222,7 +225,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
     }
     parent_ = newParent;
-    hierarchyEpoch_++;
+    if (++hierarchyEpoch_ == 0) hierarchyEpoch_ = 1; // 0 stands for "none" in the quiet box
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         if (parent_) {

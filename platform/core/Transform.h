@@ -127,12 +127,28 @@ public:
         watcher_ = w;
         changeNoted_ = false;
         watchData_ = 0;
+        quietEpoch_ = 0;
     }
     TransformWatcher* watcher() const { return watcher_; }
     /// A number the watcher keeps with the transform for its own use (0 when the watch starts).
-    void SetWatchData(uint32_t d) { watchData_ = d; }
+    /// Setting it drops the quiet box.
+    void SetWatchData(uint32_t d) {
+        watchData_ = d;
+        quietEpoch_ = 0;
+    }
     uint32_t watchData() const { return watchData_; }
     void ClearChangeNote() { changeNoted_ = false; }
+    /// The watcher may name a box the world position can move within without a note, for as
+    /// long as the transform only moves (no turn, no scale, no new parent anywhere) and it sits
+    /// at the root or under a holder that is the identity. A cache that keeps things listed with
+    /// some slack then hears only of the moves that take them out of it. Notes of activity
+    /// changes still come. Cleared by SetWatcher, SetWatchData and ClearQuietBox.
+    void SetQuietBox(const Vector3& lo, const Vector3& hi) {
+        quietLo_ = lo;
+        quietHi_ = hi;
+        quietEpoch_ = hierarchyEpoch_;
+    }
+    void ClearQuietBox() { quietEpoch_ = 0; }
     /// Tells the watcher without a change of placement (the object's activity changed).
     void NoteChange() {
         if (watcher_ && !changeNoted_) {
@@ -145,25 +161,37 @@ private:
     friend class World;
     /// `turned`: the world rotation or scale may have changed too, not only the position.
     void MarkDirty(bool turned = true);
+    // The members a move reads and writes (the local position, the flags, the versions, the
+    // watch, the links) come first, so one move touches one or two cache lines of the object;
+    // the matrices, read far less often, come last.
     Vector3 localPosition_{0.0f};
-    Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    Vector3 localScale_{1.0f};
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     // World values, each worked out when first asked for after a change.
     enum : uint8_t { kMatrix = 1, kInverse = 2, kRotation = 4, kScale = 8, kPosition = 16 };
+    mutable uint8_t cached_ = 0;
+    mutable bool identity_ = false; ///< the world matrix is exactly the identity (valid with kMatrix)
+    bool changeNoted_ = false;
+    uint32_t version_ = 1;
+    uint32_t turnVersion_ = 1;
+    uint32_t watchData_ = 0;
+    Transform* parent_ = nullptr;
+    TransformWatcher* watcher_ = nullptr;
+    uint32_t quietEpoch_ = 0; ///< hierarchy epoch the quiet box was set at; 0: none
+    Vector3 quietLo_{0.0f}, quietHi_{0.0f};
+    std::vector<Transform*> children_;
+    mutable Vector3 worldPosition_{0.0f};
+    Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 localScale_{1.0f};
+    mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vector3 worldScale_{1.0f};
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 worldInverse_{1.0f};
+    static inline uint32_t hierarchyEpoch_ = 1;
+
     const glm::mat4& worldToLocal() const;
     void SetPositionUnder(const Vector3& p); ///< SetPosition below a parent that is not the identity
     Vector3 WorkOutPosition() const;
     Quaternion WorkOutRotation() const;
     Vector3 WorkOutScale() const;
-    mutable glm::mat4 world_{1.0f};
-    mutable glm::mat4 worldInverse_{1.0f};
-    mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable Vector3 worldScale_{1.0f};
-    mutable Vector3 worldPosition_{0.0f};
-    mutable uint8_t cached_ = 0;
-    mutable bool identity_ = false; ///< the world matrix is exactly the identity (valid with kMatrix)
     /// A holder at the origin, unturned and unscaled: what is below it has world = local values.
     bool IsIdentity() const {
         if (!(cached_ & kMatrix)) localToWorldMatrix();
@@ -171,10 +199,13 @@ private:
     }
     /// The parent's placement changes nothing (no parent, or one that is the identity).
     bool LocalIsWorld() const { return !parent_ || parent_->IsIdentity(); }
-    uint32_t version_ = 1;
-    uint32_t turnVersion_ = 1;
-    TransformWatcher* watcher_ = nullptr;
-    uint32_t watchData_ = 0;
-    static inline uint32_t hierarchyEpoch_ = 1;
-    bool changeNoted_ = false;
+    /// Only moved, and still inside the watcher's quiet box (a parent whose matrix is not worked
+    /// out yet counts as not the identity: the move is noted).
+    bool MovedQuietly() const {
+        if (quietEpoch_ != hierarchyEpoch_) return false;
+        if (parent_ && !((parent_->cached_ & kMatrix) && parent_->identity_)) return false;
+        const Vector3& p = localPosition_;
+        return p.x >= quietLo_.x && p.x <= quietHi_.x && p.y >= quietLo_.y && p.y <= quietHi_.y &&
+               p.z >= quietLo_.z && p.z <= quietHi_.z;
+    }
 };

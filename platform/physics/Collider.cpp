@@ -20,6 +20,11 @@ void Collider::SetEnabled(bool on) {
     if (was && !on) world_->Forget(this);
 }
 
+void Collider::ValuesChanged() {
+    // Heard as a move: the next sync sees the new values and lists the collider again.
+    if (transform) transform->NoteChange();
+}
+
 bool Collider::isLive() const {
     return world_ && isEnabled() && gameObject && gameObject->activeInHierarchy() && !gameObject->isTemplate();
 }

@@ -17,6 +17,13 @@
 // the oriented box of its local bounds. A static collider's values (centre, size, radius, ...)
 // are read when it starts taking part and again whenever its transform changes; a moving
 // collider's at every step.
+//
+// Static colliders that keep moving a little (cars on their routes, bobbing boats) are listed
+// for queries with some slack around them, and while one only moves within that slack its moves
+// are not looked at one by one: a query or a step that meets it reads it afresh. Code that
+// changes a static collider's values while it moves, so that it reaches past where it was,
+// calls ValuesChanged() to have that seen everywhere at once (the game never does; the driver's
+// field writes do it).
 #include <glm/glm.hpp>
 #include "platform/core/GameObject.h"
 
@@ -52,6 +59,9 @@ public:
     void SetEnabled(bool on) override;
     /// Takes part in physics now: enabled, on an active, live object.
     bool isLive() const;
+    /// Its values (centre, size, radius, ...) were changed: they are read again at the next
+    /// query or step, as after a move of its transform.
+    void ValuesChanged();
 
     /// Registers with the current engine's physics world / unregisters from it.
     void OnWorldEnter() override;

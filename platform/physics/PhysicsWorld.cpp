@@ -200,9 +200,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     static constexpr int kPrefetchAhead = 8;
     static void Prefetch(const Hot& h) {
-        // The flags and the version sit near the ends of those objects.
+        // An object's flags sit near its end, a transform's version near its start.
         if (h.go) __builtin_prefetch(reinterpret_cast<const char*>(h.go) + sizeof(GameObject) - 16);
-        if (h.t) __builtin_prefetch(reinterpret_cast<const char*>(h.t) + sizeof(Transform) - 8);
+        if (h.t) __builtin_prefetch(reinterpret_cast<const char*>(h.t) + 56);
     }
 
     uint32_t NewStamp() {
@@ -326,6 +326,29 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         return Inside(now, s.gridBox); // false for NaN too
     }
 
+    /// The world positions at which StillListed finds the collider inside its listing box, all
+    /// else unchanged, as a box: its transform may move within it without telling us. Exact to
+    /// the bit: the test adds (position - builtPosition) to the box, a sum that never falls as
+    /// the position grows, so each end is the first value from an estimate that passes. False
+    /// when no such box is found (every move is then noted and checked).
+    static bool QuietBoxOf(const Slot& s, Vector3& lo, Vector3& hi) {
+        for (int a = 0; a < 3; a++) {
+            const float built = s.builtPosition[a];
+            const float boxMin = s.box.min[a], boxMax = s.box.max[a];
+            const float gridMin = s.gridBox.min[a], gridMax = s.gridBox.max[a];
+            auto minOk = [&](float p) { return boxMin + (p - built) >= gridMin; };
+            auto maxOk = [&](float p) { return boxMax + (p - built) <= gridMax; };
+            float l = built + (gridMin - boxMin);
+            float h = built + (gridMax - boxMax);
+            for (int k = 0; k < 8 && !minOk(l); k++) l = std::nextafter(l, std::numeric_limits<float>::infinity());
+            for (int k = 0; k < 8 && !maxOk(h); k++) h = std::nextafter(h, -std::numeric_limits<float>::infinity());
+            if (!minOk(l) || !maxOk(h) || !(l <= h)) return false;
+            lo[a] = l;
+            hi[a] = h;
+        }
+        return true;
+    }
+
     // ---- sync: bring the cached shapes, the grid and the movers up to date ----------------------
 
     /// Brings one collider up to date. A resting static collider costs two reads: its object's
@@ -338,6 +361,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             h.go = h.c->gameObject;
             h.t = h.c->transform;
         }
+        // Whatever follows may change what the quiet box was worked out from.
+        if (h.t) h.t->ClearQuietBox();
         bool live = h.enabled && h.go && h.t && h.go->activeInHierarchy();
         if (!live) {
             if (h.live) GridRemove(i);
@@ -426,7 +451,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     void ClearMoved() {
         for (const Moved& m : moved)
-            if (auto* t = static_cast<Transform*>(ObjectTable::Get(m.transform))) t->ClearChangeNote();
+            if (auto* t = static_cast<Transform*>(ObjectTable::Get(m.transform))) {
+                t->ClearChangeNote();
+                t->ClearQuietBox();
+            }
         moved.clear();
     }
 
@@ -476,11 +504,19 @@ struct PhysicsWorld::Impl final : TransformWatcher {
                 if (h.c && h.t == t) { // a slot of this world, so the collider is one of ours
                     const bool still = StillListed(h, S[i], K[i], epoch);
                     t->ClearChangeNote();
-                    if (!still) SyncSlot(static_cast<int>(i), false);
+                    if (still) {
+                        // Until it leaves the box it may drift in, its moves need no note.
+                        Vector3 lo, hi;
+                        if (QuietBoxOf(S[i], lo, hi)) t->SetQuietBox(lo, hi);
+                        else t->ClearQuietBox();
+                    } else {
+                        SyncSlot(static_cast<int>(i), false);
+                    }
                     continue;
                 }
             }
             t->ClearChangeNote();
+            t->ClearQuietBox();
             for (const auto& comp : t->gameObject->components()) {
                 Collider* c = comp->AsCollider();
                 if (!c || c->world_ != owner) continue;
