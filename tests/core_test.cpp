@@ -161,6 +161,61 @@ TEST_F(CoreTest, DestroyedObjectReadsEmptyAndUsingItIsCaught) {
     EXPECT_NE(lines.back().find("error: Update of Careless"), std::string::npos);
 }
 
+// Behaviours destroyed while the per-frame lists hold them (at the end of a frame, or at once in
+// the middle of a pass) are never called again, even when a new behaviour takes the freed memory;
+// those made meanwhile are called from their first frame on, once per pass, in creation order.
+TEST_F(CoreTest, DestroyedBehavioursLeaveTheFrameListsWhateverTakesTheirPlace) {
+    struct Churn : Recorder {
+        COMPONENT(Churn)
+        std::vector<Ref<GameObject>> kill; ///< destroyed at once by the next Update
+        std::vector<std::string> make;     ///< made right after
+        void Update() override {
+            calls.push_back(label + ".Update");
+            for (auto& k : kill)
+                if (k) DestroyImmediate(k.get());
+            kill.clear();
+            for (const std::string& m : make) {
+                auto* r = GameObject::Create(m)->AddComponent<Recorder>();
+                r->label = m;
+                r->logFrames = true;
+            }
+            make.clear();
+        }
+    };
+    auto* churn = GameObject::Create("churn")->AddComponent<Churn>();
+    churn->label = "churn";
+    std::vector<Recorder*> r;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        r.push_back(Make(name));
+        r.back()->logFrames = true;
+    }
+    engine.Frame();
+    auto updates = [] {
+        std::vector<std::string> u;
+        for (const std::string& c : calls)
+            if (c.size() > 7 && c.compare(c.size() - 7, 7, ".Update") == 0) u.push_back(c);
+        return u;
+    };
+    using V = std::vector<std::string>;
+    // Mid-pass: b (not yet called this pass) and a (already called) go, two new ones come.
+    churn->kill = {Ref<GameObject>(r[1]->gameObject), Ref<GameObject>(r[0]->gameObject)};
+    churn->make = {"e", "f"};
+    calls.clear();
+    engine.Frame();
+    EXPECT_EQ(updates(), (V{"churn.Update", "c.Update", "d.Update"}));
+    calls.clear();
+    engine.Frame();
+    EXPECT_EQ(updates(), (V{"churn.Update", "c.Update", "d.Update", "e.Update", "f.Update"}));
+    // Between frames: c goes at the end of a frame, g is made the next one.
+    Destroy(r[2]->gameObject);
+    engine.Frame();
+    churn->make = {"g"};
+    calls.clear();
+    engine.Frames(2);
+    EXPECT_EQ(updates(), (V{"churn.Update", "d.Update", "e.Update", "f.Update", "churn.Update", "d.Update",
+                            "e.Update", "f.Update", "g.Update"}));
+}
+
 TEST_F(CoreTest, TemplatesInstantiateWithCloneSuffixAndInnerReferencesRemapped) {
     Resources::Register("Test/Thing", [] {
         GameObject* root = GameObject::Create("Thing");

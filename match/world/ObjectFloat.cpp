@@ -17,7 +17,8 @@ void ObjectFloat::Update() {
         isStartPos = true;
         transform->SetPosition(vec3::MoveTowards(p, startPos, 0.007f));
     } else {
-        if (isv) transform->SetPosition(vec3::MoveTowards(transform->position(), v, 0.007f));
-        if (isStartPos) transform->SetPosition(vec3::MoveTowards(transform->position(), startPos, 0.007f));
+        // Nothing has moved it since p was read, unless the first step just did.
+        if (isv) transform->SetPosition(vec3::MoveTowards(p, v, 0.007f));
+        if (isStartPos) transform->SetPosition(vec3::MoveTowards(isv ? transform->position() : p, startPos, 0.007f));
     }
 }

@@ -111,11 +111,11 @@ void World::Register(Behaviour* b) {
     b->awoken_ = true;
     b->order_ = ++orderSeq_;
     b->listed_ = Behaviour::kIdleUpdate | Behaviour::kIdleLate | Behaviour::kIdleFixed | Behaviour::kIdleGUI;
-    const Entry e{b->handle(), b->order_};
-    fixedList_.push_back(e);
-    updateList_.push_back(e);
-    lateList_.push_back(e);
-    guiList_.push_back(e);
+    const Entry e{b->handle(), b->order_, b};
+    fixedList_.entries.push_back(e);
+    updateList_.entries.push_back(e);
+    lateList_.entries.push_back(e);
+    guiList_.entries.push_back(e);
 }
 
 void World::CallEnable(Behaviour* b) {
@@ -436,10 +436,18 @@ void World::RemoveFromStore(GameObject* go) {
 // ---- per-frame passes ---------------------------------------------------------------------------
 
 template <class F>
-void World::ForEachBehaviour(std::vector<Entry>& list, uint8_t idleBit, F&& f) {
+void World::ForEachBehaviour(CallList& calls, uint8_t idleBit, F&& f) {
     // Calls f for each started, active and enabled behaviour of the list, in order. Entries that
     // are destroyed, turn out not to use this call or asked to sleep are dropped as the list is
     // walked; entries added meanwhile are kept for the next pass.
+    //
+    // While nothing at all is destroyed, every entry's pointer stays good (one made since the
+    // list was last walked was good when it was made), so the walk reads the behaviours straight
+    // from the list. Once something was destroyed, each entry is looked up by its handle and
+    // its pointer renewed, until a whole walk went by without a removal.
+    std::vector<Entry>& list = calls.entries;
+    bool trusted = calls.goodAt == ObjectTable::removals();
+    const uint64_t startRemovals = ObjectTable::removals();
     size_t n = list.size();
     size_t out = 0;
     auto drop = [idleBit](Behaviour* b) {
@@ -452,22 +460,34 @@ void World::ForEachBehaviour(std::vector<Entry>& list, uint8_t idleBit, F&& f) {
         return false;
     };
     for (size_t i = 0; i < n; i++) {
-        const Entry e = list[i];
-        auto* b = static_cast<Behaviour*>(ObjectTable::Get(e.h));
+        Entry e = list[i];
+        Behaviour* b = e.b;
+        if (!trusted) {
+            b = static_cast<Behaviour*>(ObjectTable::Get(e.h));
+            e.b = b;
+        }
         if (drop(b)) continue;
         if (b->started_ && b->enabled_ && b->gameObject->activeInHierarchy_) {
             const uint64_t removals = ObjectTable::removals();
             f(b);
             // Looked up again only when the call destroyed something (it may have been b).
-            if (ObjectTable::removals() != removals) b = static_cast<Behaviour*>(ObjectTable::Get(e.h));
-            if (drop(b)) continue;
+            if (ObjectTable::removals() != removals) {
+                trusted = false;
+                b = static_cast<Behaviour*>(ObjectTable::Get(e.h));
+                if (drop(b)) continue;
+                e.b = b;
+            } else if (drop(b)) {
+                continue;
+            }
         }
-        if (out != i) list[out] = e; // nothing to move up until an entry was dropped
-        out++;
+        list[out++] = e;
     }
     // Keep what was appended during the pass.
     for (size_t i = n; i < list.size(); i++) list[out++] = list[i];
     list.resize(out);
+    // Every pointer kept is good if nothing was destroyed during the walk: those looked up were
+    // renewed, the others were good already, and the appended were good when made.
+    calls.goodAt = ObjectTable::removals() == startRemovals ? startRemovals : ~0ull;
 }
 
 void World::RunStarts() {
@@ -487,7 +507,7 @@ void World::WakeFixed(Behaviour* b) {
     b->asleep_ &= static_cast<uint8_t>(~Behaviour::kIdleFixed);
     if (!b->awoken_ || (b->listed_ & Behaviour::kIdleFixed) || (b->idle_ & Behaviour::kIdleFixed)) return;
     b->listed_ |= Behaviour::kIdleFixed;
-    fixedWake_.push_back({b->handle(), b->order_});
+    fixedWake_.push_back({b->handle(), b->order_, b});
 }
 
 void World::RunFixedUpdate() {
@@ -495,9 +515,10 @@ void World::RunFixedUpdate() {
         // The woken rejoin at their places in wake order.
         auto byOrder = [](const Entry& a, const Entry& b) { return a.order < b.order; };
         std::sort(fixedWake_.begin(), fixedWake_.end(), byOrder);
-        const auto mid = static_cast<std::ptrdiff_t>(fixedList_.size());
-        fixedList_.insert(fixedList_.end(), fixedWake_.begin(), fixedWake_.end());
-        std::inplace_merge(fixedList_.begin(), fixedList_.begin() + mid, fixedList_.end(), byOrder);
+        std::vector<Entry>& list = fixedList_.entries;
+        const auto mid = static_cast<std::ptrdiff_t>(list.size());
+        list.insert(list.end(), fixedWake_.begin(), fixedWake_.end());
+        std::inplace_merge(list.begin(), list.begin() + mid, list.end(), byOrder);
         fixedWake_.clear();
     }
     ForEachBehaviour(fixedList_, Behaviour::kIdleFixed, [this](Behaviour* b) { Guard("FixedUpdate", b, [b] { b->FixedUpdate(); }); });

@@ -73,6 +73,14 @@ private:
     struct Entry {
         Handle h;
         uint64_t order;
+        /// The behaviour as it was when the entry was made or last looked up: good while the
+        /// object table's removal count stands where the list says.
+        Behaviour* b = nullptr;
+    };
+    /// A call list and the removal count at which all its entries' pointers were last good.
+    struct CallList {
+        std::vector<Entry> entries;
+        uint64_t goodAt = ~0ull; ///< no count: look every entry up
     };
     struct TimedCall {
         Handle owner;
@@ -109,7 +117,7 @@ private:
     void DestroyTree(GameObject* go);
     void DestroyComponent(Component* c);
     void RemoveFromStore(GameObject* go);
-    template <class F> void ForEachBehaviour(std::vector<Entry>& list, uint8_t idleBit, F&& f);
+    template <class F> void ForEachBehaviour(CallList& list, uint8_t idleBit, F&& f);
     void Register(Behaviour* b);
     void FreeTimedSlot(uint32_t slot);
     template <class F> void Guard(const char* what, Behaviour* b, F&& f);
@@ -120,7 +128,7 @@ private:
     std::vector<GameObject*> roots_;                     ///< live roots in creation order
     // The call lists of each per-frame pass, in wake order; a behaviour leaves a list once it is
     // seen not to override that call, so idle behaviours cost nothing.
-    std::vector<Entry> fixedList_, updateList_, lateList_, guiList_; ///< each sorted by order
+    CallList fixedList_, updateList_, lateList_, guiList_; ///< each sorted by order
     std::vector<Entry> fixedWake_; ///< woken since the last step, to be merged into fixedList_
     uint64_t orderSeq_ = 0;
     std::vector<Handle> pendingStart_;
