@@ -98,7 +98,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     };
     struct Slot {
         uint64_t serial = 0;   ///< registration number: the creation order used for sorting
-        uint32_t stamp = 0;    ///< query stamp, so a collider in several cells is tested once
         bool valid = false;    ///< the cached shape is finite
         bool inGrid = false;
         bool big = false;      ///< in the list of large static colliders instead of grid cells
@@ -110,9 +109,14 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         Vector3 builtScale{1.0f};
         uint32_t builtTurn = 0;
         CellRect rect;
-        Bounds gridBox; ///< the grown box it is listed by: the true box stays inside it while listed
         Bounds box;
         geom::Shape shape;
+    };
+    /// What a walk over the grid cells reads of every collider listed there, packed apart from
+    /// the slots so that ruling most of them out reads little memory.
+    struct Listing {
+        Bounds gridBox;     ///< the grown box it is listed by: the true box stays inside it while listed
+        uint32_t stamp = 0; ///< query stamp, so a collider in several cells is tested once
     };
     struct Pair {
         uint64_t sa, sb; ///< serials, sa < sb
@@ -127,6 +131,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     std::vector<Hot> hot;   ///< by slot
     std::vector<Key> keys;  ///< by slot
     std::vector<Slot> slots;
+    std::vector<Listing> listing; ///< by slot
     std::vector<int> freeSlots;
     size_t registered = 0;
     uint64_t nextSerial = 1;
@@ -207,7 +212,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     uint32_t NewStamp() {
         if (++stampCounter == 0) {
-            for (Slot& s : slots) s.stamp = 0;
+            for (Listing& l : listing) l.stamp = 0;
             stampCounter = 1;
         }
         return stampCounter;
@@ -291,30 +296,31 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     void GridPlace(int i) {
         Slot& s = slots[i];
-        if (s.inGrid && Inside(s.box, s.gridBox)) return;
+        Bounds& gridBox = listing[i].gridBox;
+        if (s.inGrid && Inside(s.box, gridBox)) return;
         GridRemove(i);
         const Vector3 grow(kGridMargin);
-        s.gridBox = Bounds{s.box.min - grow, s.box.max + grow};
-        const CellRect r = RectOf(s.gridBox);
+        gridBox = Bounds{s.box.min - grow, s.box.max + grow};
+        const CellRect r = RectOf(gridBox);
         s.rect = r;
         s.big = r.area() > kMaxCellsPerCollider;
         if (s.big) big.push_back(i);
         else ForEachBucket(r, [&](int b) { cells[b].push_back(i); });
         s.inGrid = true;
         if (!hasStatic) {
-            staticExtent = s.gridBox;
+            staticExtent = gridBox;
             hasStatic = true;
         } else {
-            staticExtent.min = glm::min(staticExtent.min, s.gridBox.min);
-            staticExtent.max = glm::max(staticExtent.max, s.gridBox.max);
+            staticExtent.min = glm::min(staticExtent.min, gridBox.min);
+            staticExtent.max = glm::max(staticExtent.max, gridBox.max);
         }
     }
 
     /// A static collider whose transform only moved, by so little that its box is still inside
     /// the grown box it is listed by: nothing to do now. It stays stale (its version differs)
     /// and is synced when a query or a step looks at it. False when it needs a sync now.
-    bool StillListed(int i) const { return StillListed(hot[i], slots[i], keys[i], Transform::hierarchyEpoch()); }
-    static bool StillListed(const Hot& h, const Slot& s, const Key& key0, uint32_t epoch) {
+    bool StillListed(int i) const { return StillListed(hot[i], slots[i], listing[i], keys[i], Transform::hierarchyEpoch()); }
+    static bool StillListed(const Hot& h, const Slot& s, const Listing& l, const Key& key0, uint32_t epoch) {
         if (!h.c || !h.live || h.moving || !s.valid || !s.built || !s.inGrid) return false;
         if (!h.go->activeInHierarchy() || h.t->turnVersion() != s.builtTurn) return false;
         if (s.bodyEpoch != epoch) return false;
@@ -323,7 +329,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         if (!SameKey(key, key0.v)) return false;
         const Vector3 d = h.t->position() - s.builtPosition;
         const Bounds now{s.box.min + d, s.box.max + d};
-        return Inside(now, s.gridBox); // false for NaN too
+        return Inside(now, l.gridBox); // false for NaN too
     }
 
     /// The world positions at which StillListed finds the collider inside its listing box, all
@@ -331,11 +337,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     /// the bit: the test adds (position - builtPosition) to the box, a sum that never falls as
     /// the position grows, so each end is the first value from an estimate that passes. False
     /// when no such box is found (every move is then noted and checked).
-    static bool QuietBoxOf(const Slot& s, Vector3& lo, Vector3& hi) {
+    static bool QuietBoxOf(const Slot& s, const Listing& listed, Vector3& lo, Vector3& hi) {
         for (int a = 0; a < 3; a++) {
             const float built = s.builtPosition[a];
             const float boxMin = s.box.min[a], boxMax = s.box.max[a];
-            const float gridMin = s.gridBox.min[a], gridMax = s.gridBox.max[a];
+            const float gridMin = listed.gridBox.min[a], gridMax = listed.gridBox.max[a];
             auto minOk = [&](float p) { return boxMin + (p - built) >= gridMin; };
             auto maxOk = [&](float p) { return boxMax + (p - built) <= gridMax; };
             float l = built + (gridMin - boxMin);
@@ -486,6 +492,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         const size_t nMoved = moved.size();
         const Hot* const H = hot.data();
         const Slot* const S = slots.data();
+        const Listing* const L = listing.data();
         const Key* const K = keys.data();
         const size_t nHot = hot.size();
         const uint32_t epoch = Transform::hierarchyEpoch();
@@ -502,12 +509,12 @@ struct PhysicsWorld::Impl final : TransformWatcher {
                 const size_t i = m.only - 1;
                 const Hot& h = H[i];
                 if (h.c && h.t == t) { // a slot of this world, so the collider is one of ours
-                    const bool still = StillListed(h, S[i], K[i], epoch);
+                    const bool still = StillListed(h, S[i], L[i], K[i], epoch);
                     t->ClearChangeNote();
                     if (still) {
                         // Until it leaves the box it may drift in, its moves need no note.
                         Vector3 lo, hi;
-                        if (QuietBoxOf(S[i], lo, hi)) t->SetQuietBox(lo, hi);
+                        if (QuietBoxOf(S[i], L[i], lo, hi)) t->SetQuietBox(lo, hi);
                         else t->ClearQuietBox();
                     } else {
                         SyncSlot(static_cast<int>(i), false);
@@ -569,12 +576,12 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             if (slots[m].valid) validMovers.push_back(m);
         for (int m : validMovers) {
             uint32_t st = NewStamp();
-            slots[m].stamp = st;
+            listing[m].stamp = st;
             const Bounds& mb = slots[m].box;
             auto visit = [&](int j) {
-                Slot& s = slots[j];
-                if (!mb.Intersects(s.gridBox) || s.stamp == st) return;
-                s.stamp = st;
+                Listing& l = listing[j];
+                if (!mb.Intersects(l.gridBox) || l.stamp == st) return;
+                l.stamp = st;
                 if (Stale(j)) recheck.push_back(j); // synced after the walk (syncing may relist it)
                 else TestPair(out, m, j);
             };
@@ -610,11 +617,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     /// one that changed since its last sync goes to `recheck` instead, to be synced and tested
     /// after the walk over the grid (syncing moves it in the grid).
     bool Candidate(int j, uint32_t st, int mask, bool fromGrid) {
-        Slot& s = slots[j];
-        if (s.stamp == st) return false;
-        s.stamp = st;
+        Listing& l = listing[j];
+        if (l.stamp == st) return false;
+        l.stamp = st;
         const Hot& h = hot[j];
-        if (!h.c || !h.live || !s.valid) return false;
+        if (!h.c || !h.live || !slots[j].valid) return false;
         if (fromGrid && Stale(j)) {
             recheck.push_back(j);
             return false;
@@ -664,10 +671,12 @@ void PhysicsWorld::Register(Collider* c) {
     } else {
         i = static_cast<int>(w.slots.size());
         w.slots.emplace_back();
+        w.listing.emplace_back();
         w.hot.emplace_back();
         w.keys.emplace_back();
     }
     w.slots[i] = Impl::Slot{};
+    w.listing[i] = Impl::Listing{};
     w.slots[i].serial = w.nextSerial++;
     w.keys[i] = Impl::Key{};
     Impl::Hot& h = w.hot[i];
@@ -701,6 +710,7 @@ void PhysicsWorld::Unregister(Collider* c, bool dying) {
     w.movers.erase(std::remove(w.movers.begin(), w.movers.end(), i), w.movers.end());
     w.pending.erase(std::remove(w.pending.begin(), w.pending.end(), i), w.pending.end());
     w.slots[i] = Impl::Slot{};
+    w.listing[i] = Impl::Listing{};
     w.hot[i] = Impl::Hot{};
     w.freeSlots.push_back(i);
     w.registered--;
@@ -887,7 +897,7 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vecto
     auto consider = [&](int j) {
         // The box it is listed by holds it wherever it is now: most are ruled out here, before
         // anything of theirs elsewhere in memory is read.
-        if (qb.Intersects(w.slots[j].gridBox) && w.Candidate(j, st, layerMask, true)) test(j);
+        if (qb.Intersects(w.listing[j].gridBox) && w.Candidate(j, st, layerMask, true)) test(j);
     };
     ForEachBucket(RectOf(qb), [&](int b) {
         for (int j : w.cells[b]) consider(j);
