@@ -18,7 +18,6 @@
 #include "platform/render/Frustum.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/Textures.h"
-#include "platform/render/Upscale.h"
 #ifdef TORNADO_HAVE_SDL
 #include <chrono>
 #include <thread>
@@ -184,53 +183,6 @@ TEST(Textures, PngRoundTripAndUnreadableFiles) {
 // 2y + j) is 9/16 of texel (x, y), 3/16 of each neighbour on its side and 1/16 of the diagonal
 // one, edges clamped, rounded half up. Checked for odd and even widths (the wide path and the
 // tail), rows read bottom up, and the two halves done separately as the two threads do.
-TEST(Upscale, DoublesAsABilinearFilterWould) {
-    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{2, 3}, std::pair{5, 4}, std::pair{16, 9}}) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        std::vector<uint8_t> src(static_cast<size_t>(w * h * 4));
-        uint32_t seed = 12345;
-        for (uint8_t& b : src) {
-            seed = seed * 1664525u + 1013904223u;
-            b = static_cast<uint8_t>(seed >> 24);
-        }
-        src[0] = 255;  // extremes too
-        src[src.size() - 1] = 0;
-        auto texel = [&](int x, int y, int c) {
-            x = std::clamp(x, 0, w - 1);
-            y = std::clamp(y, 0, h - 1);
-            return static_cast<int>(src[static_cast<size_t>((y * w + x) * 4 + c)]);
-        };
-        std::vector<uint8_t> expected(static_cast<size_t>(4 * w * h * 4));
-        for (int oy = 0; oy < 2 * h; ++oy)
-            for (int ox = 0; ox < 2 * w; ++ox)
-                for (int c = 0; c < 4; ++c) {
-                    const int x = ox / 2, y = oy / 2, sx = ox % 2 ? x + 1 : x - 1, sy = oy % 2 ? y + 1 : y - 1;
-                    const int sum = 9 * texel(x, y, c) + 3 * texel(sx, y, c) + 3 * texel(x, sy, c) + texel(sx, sy, c);
-                    expected[static_cast<size_t>((oy * 2 * w + ox) * 4 + c)] = static_cast<uint8_t>((sum + 8) / 16);
-                }
-        std::vector<uint16_t> scratch;
-        std::vector<uint8_t> out(expected.size(), 7);
-        render::UpscaleTwice(src.data(), w * 4, w, h, out.data(), scratch);
-        EXPECT_EQ(out, expected);
-
-        // The same rows stored bottom up, read with a negative stride, in two halves.
-        std::vector<uint8_t> flipped(src.size());
-        for (int y = 0; y < h; ++y)
-            std::copy_n(&src[static_cast<size_t>(y * w * 4)], w * 4, &flipped[static_cast<size_t>((h - 1 - y) * w * 4)]);
-        std::fill(out.begin(), out.end(), 7);
-        const uint8_t* top = flipped.data() + static_cast<size_t>((h - 1) * w * 4);
-        render::UpscaleTwice(top, -w * 4, w, h, out.data(), scratch, 0, h / 2);
-        render::UpscaleTwice(top, -w * 4, w, h, out.data(), scratch, h / 2, h);
-        EXPECT_EQ(out, expected);
-
-        render::TwoThreadUpscaler two;
-        std::fill(out.begin(), out.end(), 7);
-        two.Run(src.data(), w * 4, w, h, out.data());
-        two.Run(src.data(), w * 4, w, h, out.data()); // the helper thread is kept between frames
-        EXPECT_EQ(out, expected);
-    }
-}
-
 TEST(Shaders, NamesMapToKindsAndBack) {
     const std::vector<std::pair<std::string, render::ShaderKind>> cases = {
         {"Standard", render::ShaderKind::Standard},

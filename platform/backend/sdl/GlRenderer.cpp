@@ -1,7 +1,6 @@
 #include "platform/backend/sdl/GlRenderer.h"
 
 #include <GLES3/gl3.h>
-#include <GLES2/gl2ext.h> // BGRA textures and read-back
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,7 +16,6 @@
 #include "platform/render/Frustum.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/Textures.h"
-#include "platform/render/Upscale.h"
 
 namespace glr {
 namespace {
@@ -254,13 +252,6 @@ struct GlRenderer::Impl {
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int sceneWidth = 0, sceneHeight = 0;
     Program present;
-    // Scaling up on the CPU: the scene image is BGRA (read back as it is stored, and the copy to a
-    // software renderer's window is then a plain memory copy); it is doubled into `upscaled`.
-    bool bgraScene = false;
-    GLuint upscaledFbo = 0, upscaledColor = 0;
-    int upscaledWidth = 0, upscaledHeight = 0;
-    std::vector<uint8_t> sceneReadback, upscaledPixels;
-    render::TwoThreadUpscaler upscaler;
     int captureWidth = 0, captureHeight = 0;
     GLuint instanceBuffer = 0, blendedInstanceBuffer = 0; // opaque items' instances, transparent items' ones
     GLuint quadIndices = 0; // two triangles per quad, for particles and blobs
@@ -497,10 +488,7 @@ struct GlRenderer::Impl {
             glGenRenderbuffers(1, &sceneDepth);
         }
         glBindTexture(GL_TEXTURE_2D, sceneColor);
-        if (bgraScene)
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
-        else
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -512,32 +500,8 @@ struct GlRenderer::Impl {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!complete && bgraScene) { // BGRA not drawable here after all: plain RGBA, scaled by the GPU
-            bgraScene = false;
-            return EnsureSceneTarget(width, height);
-        }
         sceneWidth = complete ? width : 0;
         sceneHeight = complete ? height : 0;
-        return complete;
-    }
-
-    // The full-size image the CPU scales the scene up into (BGRA, like the scene).
-    bool EnsureUpscaledTarget(int width, int height) {
-        if (upscaledFbo && width == upscaledWidth && height == upscaledHeight) return true;
-        if (!upscaledFbo) {
-            glGenFramebuffers(1, &upscaledFbo);
-            glGenTextures(1, &upscaledColor);
-        }
-        glBindTexture(GL_TEXTURE_2D, upscaledColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, upscaledFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, upscaledColor, 0);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        upscaledWidth = complete ? width : 0;
-        upscaledHeight = complete ? height : 0;
         return complete;
     }
 
@@ -620,16 +584,6 @@ struct GlRenderer::Impl {
         }
     }
 
-    static bool HasExtension(const char* name) {
-        GLint count = 0;
-        glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-        for (GLint i = 0; i < count; ++i) {
-            const GLubyte* e = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
-            if (e && std::strcmp(reinterpret_cast<const char*>(e), name) == 0) return true;
-        }
-        return false;
-    }
-
     bool Init(const RendererSettings& s, std::string* error) {
         settings = s;
         const char* kindDefines[3] = {"#define LIT\n", "", "#define LIT\n#define TRANSPARENT\n"};
@@ -655,10 +609,6 @@ struct GlRenderer::Impl {
             !BuildProgram(sky, shaders::kSkyVertex, shaders::kSkyFragment, "", "sky", error) ||
             !BuildProgram(present, shaders::kPresentVertex, shaders::kPresentFragment, "", "present", error))
             return false;
-
-        // Reading the scene back and copying it out as BGRA needs these two (Mesa has both).
-        bgraScene = settings.upscaleOnCpu && HasExtension("GL_EXT_texture_format_BGRA8888") &&
-                    HasExtension("GL_EXT_read_format_bgra");
 
         glGenBuffers(1, &instanceBuffer);
         glGenBuffers(1, &blendedInstanceBuffer);
@@ -1192,37 +1142,9 @@ struct GlRenderer::Impl {
         glEnable(GL_DEPTH_TEST);
     }
 
-    // The scene image scaled up by the CPU and copied over the whole output. The wait for the
-    // scene and the doubling cost less than a software renderer's filtered draw of every pixel.
-    bool PresentFromCpu(GLuint target, int width, int height, const std::function<void()>& beforeOutput) {
-        if (!EnsureUpscaledTarget(width, height)) return false;
-        const size_t row = static_cast<size_t>(sceneWidth) * 4;
-        sceneReadback.resize(row * static_cast<size_t>(sceneHeight));
-        upscaledPixels.resize(row * 4 * static_cast<size_t>(sceneHeight));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, sceneWidth, sceneHeight, GL_BGRA_EXT, GL_UNSIGNED_BYTE, sceneReadback.data());
-        // GL rows run bottom up; the doubled image is made top row first and copied upside down
-        // below, which a window stored top down takes as a plain copy.
-        upscaler.Run(sceneReadback.data() + row * static_cast<size_t>(sceneHeight - 1), -static_cast<std::ptrdiff_t>(row),
-                     sceneWidth, sceneHeight, upscaledPixels.data());
-        glBindTexture(GL_TEXTURE_2D, upscaledColor);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, upscaledPixels.data());
-        if (beforeOutput) beforeOutput();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, upscaledFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-        glBlitFramebuffer(0, height, width, 0, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
-        return true;
-    }
-
     // The scene image scaled up over the whole output (one triangle; no depth, no blending).
     // `beforeOutput` runs just before the output is first drawn to.
     void Present(GLuint target, int width, int height, const std::function<void()>& beforeOutput) {
-        if (bgraScene && width == 2 * sceneWidth && height == 2 * sceneHeight &&
-            PresentFromCpu(target, width, height, beforeOutput))
-            return;
         if (beforeOutput) beforeOutput();
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, width, height);
@@ -1393,10 +1315,6 @@ struct GlRenderer::Impl {
         glDeleteFramebuffers(1, &captureFbo);
         glDeleteFramebuffers(1, &sceneFbo);
         glDeleteTextures(1, &sceneColor);
-        glDeleteFramebuffers(1, &upscaledFbo);
-        glDeleteTextures(1, &upscaledColor);
-        upscaledFbo = upscaledColor = 0;
-        upscaledWidth = upscaledHeight = 0;
         GLuint rbos[] = {captureColor, captureDepth, sceneDepth};
         glDeleteRenderbuffers(3, rbos);
         whiteTexture = instanceBuffer = blendedInstanceBuffer = quadIndices = particleBuffer = pointBuffer = blobBuffer = skyBuffer = skyIndices = uiBuffer = 0;

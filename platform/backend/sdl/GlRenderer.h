@@ -13,8 +13,7 @@
 //
 // Frame order: opaque items (big near ones first, the ground-sized ones last), blob shadows, the
 // sky dome, blended things back to front, all into an offscreen image at the render scale; that
-// image scaled up over the output (by the GPU, or by the CPU for a software renderer); the UI at
-// full resolution.
+// image scaled up over the output; the UI at full resolution.
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,10 +30,6 @@ struct RendererSettings {
     /// The 3D scene is drawn at this fraction of the output's width and height (0.25 .. 1) and
     /// scaled up; the UI is always drawn at full resolution.
     float renderScale = 1.0f;
-    /// Scale the scene up on the CPU when the output is exactly twice its size: read back, doubled
-    /// with the same bilinear weights, copied over the output. For renderers that run on the CPU,
-    /// where a filtered full-size draw costs several times more; a GPU would stall on the read.
-    bool upscaleOnCpu = false;
     /// Particles of round sprites drawn as points (one vertex each instead of four): cheaper for a
     /// renderer on the CPU. A point is dropped whole once its centre leaves the view, so a GPU,
     /// which gains nothing from it, keeps the quads.

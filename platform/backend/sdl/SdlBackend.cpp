@@ -138,7 +138,6 @@ std::unique_ptr<SdlBackend> MakeSdlBackend(const SdlBackendOptions& options, std
     settings.shadows = options.shadows;
     settings.frustumCulling = options.frustumCulling;
     settings.renderScale = options.renderScale > 0.0f ? options.renderScale : AutoRenderScale(rendererName);
-    settings.upscaleOnCpu = SoftwareRenderer(rendererName);
     settings.roundParticlesAsPoints = SoftwareRenderer(rendererName);
     impl->swapLate = SoftwareRenderer(rendererName);
     std::string why;
