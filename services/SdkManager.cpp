@@ -3,7 +3,6 @@
 #include <charconv>
 #include <climits>
 #include "frontend/StartUI.h"
-#include "match/hud/UIManager.h"
 #include "platform/device/Log.h"
 #include "state/AllManager.h"
 
@@ -65,8 +64,12 @@ void SdkManager::AddGold1000(const std::string&) {
     Debug::Log("获得1000金币");
 }
 
+void SdkManager::SetRevival(Behaviour* owner, std::function<void()> revive) {
+    revival_ = Revival{Ref<Behaviour>(owner), std::move(revive)};
+}
+
 void SdkManager::AdRsuCall(const std::string&) {
-    if (UIManager::_instance) UIManager::_instance->AdRsurgenceCallBack();
+    if (revival_.owner && revival_.revive) revival_.revive();
     else Debug::Log("AdRsuCall: no match running, nothing to revive");
 }
 

@@ -3,6 +3,10 @@
 // operation name with one text argument. The host connection and the driver hand them over
 // through Dispatch. Every grant works in either scene: gold is granted and saved even when the
 // screen that shows it is not loaded; only the screen's part is skipped (and logged).
+//
+// The receiver knows nothing of the match: a running match registers what its messages reach
+// (the HUD's revival) with SetRevival, for as long as the registering behaviour lives.
+#include <functional>
 #include <string>
 #include "platform/core/GameObject.h"
 
@@ -28,8 +32,19 @@ public:
     /// Nothing.
     static void SetAdNum(const std::string& arg);
 
+    /// What AdRsuCall runs while `owner` lives (the match's HUD registers its revival). A later
+    /// registration replaces an earlier one; once the owner is destroyed, AdRsuCall only logs.
+    static void SetRevival(Behaviour* owner, std::function<void()> revive);
+
     COMPONENT(SdkManager)
 
 protected:
     void Awake() override { _instance = this; }
+
+private:
+    struct Revival {
+        Ref<Behaviour> owner;
+        std::function<void()> revive;
+    };
+    static inline Revival revival_;
 };

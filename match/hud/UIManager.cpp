@@ -4,6 +4,7 @@
 #include <string>
 #include "platform/bridge/HostBridge.h"
 #include "services/AudioManager.h"
+#include "services/SdkManager.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ void SetText(const Ref<Text>& t, const std::string& s) {
 
 void UIManager::Awake() {
     _instance = this;
+    // The host's own revival message reaches this HUD while it lives.
+    SdkManager::SetRevival(this, [this] { AdRsurgenceCallBack(); });
     HostBridge::Notice("VantorLogo");
 }
 
