@@ -3,7 +3,7 @@
 #include <iostream>
 #include <stdexcept>
 #include "platform/bridge/HostBridge.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/device/Log.h"

@@ -11,7 +11,7 @@
 #include "services/AdStandIn.h"
 #include "services/SdkManager.h"
 #include "platform/Runtime.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 #include "content/Content.h"
 #include "platform/Runtime.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Scenes.h"
 #include "platform/device/Device.h"
 #include "platform/device/Log.h"

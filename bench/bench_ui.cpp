@@ -5,7 +5,7 @@
 #include <memory>
 #include "content/Content.h"
 #include "platform/Runtime.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scenes.h"
 #include "platform/device/Device.h"

@@ -2,7 +2,7 @@
 
 #include "content/MainScene.h"
 #include "content/Templates.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Scenes.h"
 
 void RegisterContent(Engine& engine) {

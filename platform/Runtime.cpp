@@ -1,5 +1,5 @@
 #include "platform/Runtime.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/motion/FrameSpin.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/UISystem.h"

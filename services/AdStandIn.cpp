@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "platform/bridge/HostBridge.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/device/Log.h"
 

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include "platform/bridge/HostBridge.h"
 #include "platform/bridge/HostConnection.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/device/Log.h"

@@ -22,7 +22,7 @@
 #include "match/rivals/Enemy_Control.h"
 #include "match/rivals/GoManage.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Scenes.h"
 #include "platform/device/FileSystem.h"
 #include "platform/device/Log.h"

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/device/Log.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 std::vector<std::string> calls;
@@ -585,4 +586,28 @@ TEST(EngineTest, TheNewestLiveEngineIsCurrentWhateverOrderTheyEnd) {
     EXPECT_EQ(&Engine::Get(), b.get());
     b.reset();
     EXPECT_FALSE(Engine::Exists());
+}
+
+TEST(EngineTest, AnObjectBelongsToTheWorldItWasMadeInWhileANewerEngineRuns) {
+    calls.clear();
+    auto a = std::make_unique<Engine>(MakeNullBackend(), 1);
+    GameObject* go = GameObject::Create("inA");
+    go->AddComponent<BoxCollider>();
+    auto* r = go->AddComponent<Recorder>();
+    auto b = std::make_unique<Engine>(MakeNullBackend(), 2);
+    b->Frames(3);
+
+    // Made under it, a child joins its parent's world; look-ups that name no object see the newest.
+    EXPECT_EQ(&GameObject::Create("child", go->transform)->world(), &a->world());
+    EXPECT_EQ(GameObject::Find("inA"), nullptr);
+    EXPECT_EQ(a->physics().colliderCount(), 1u);
+    EXPECT_EQ(b->physics().colliderCount(), 0u);
+
+    // Its timed calls run on its own world's clock, inside its own frames.
+    r->Invoke("Ping", 0.0f);
+    b->Frame();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.find("Ping") != std::string::npos; }), 0);
+    a->Frame();
+    EXPECT_TRUE(Has("r.Ping@0"));
+    EXPECT_EQ(&World::Current()->clock, &b->clock); // between frames the newest is current again
 }

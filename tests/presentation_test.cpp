@@ -5,7 +5,7 @@
 #include <filesystem>
 #include "platform/Runtime.h"
 #include "platform/backend/sdl/SdlBackend.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Components.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/Textures.h"

@@ -13,7 +13,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/core/Backend.h"
+#include "platform/backend/Backend.h"
 #include "platform/device/FileSystem.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Meshes.h"

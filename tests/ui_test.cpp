@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Scenes.h"
 #include "platform/device/Log.h"
 #include "platform/device/Utf8.h"

@@ -6,7 +6,7 @@
 #include "match/player/Points.h"
 #include "match/rivals/Enemy_Control.h"
 #include "match/world/ObjectShake.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Scenes.h"

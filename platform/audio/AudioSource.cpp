@@ -1,5 +1,5 @@
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 void AudioSource::Play() {
     AudioDevice& dev = Engine::Get().audio();

@@ -7,7 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include "platform/bridge/HostBridge.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/device/Log.h"
 #include "platform/device/Utf8.h"
 

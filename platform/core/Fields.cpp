@@ -1,5 +1,5 @@
 #include "platform/core/Fields.h"
-#include "platform/core/Engine.h"
+#include "platform/core/World.h"
 
 std::string ObjectPath(const Object* o) {
     const GameObject* go = dynamic_cast<const GameObject*>(o);
@@ -18,7 +18,9 @@ GameObject* FindByPath(std::string_view path) {
     if (path.empty()) return nullptr;
     size_t slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
-    for (GameObject* r : Engine::Get().world().Roots()) {
+    World* world = World::Current();
+    if (!world) return nullptr;
+    for (GameObject* r : world->Roots()) {
         if (r->name != rootName) continue;
         if (slash == std::string_view::npos) return r;
         if (Transform* t = r->transform->Find(path.substr(slash + 1))) return t->gameObject;

@@ -1,8 +1,17 @@
 #include "platform/core/GameObject.h"
-#include "platform/core/Engine.h"
+#include <stdexcept>
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
 
-GameObject::GameObject(std::string n) : name(std::move(n)) {
+namespace {
+World& CurrentWorld() {
+    World* w = World::Current();
+    if (!w) throw std::logic_error("no world exists");
+    return *w;
+}
+} // namespace
+
+GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world) {
     auto t = std::make_unique<Transform>();
     t->gameObject = this;
     t->transform = t.get();
@@ -13,13 +22,14 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {
 GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
-    return Engine::Get().world().CreateObject(std::move(name), parent);
+    World& w = parent && parent->gameObject ? parent->gameObject->world() : CurrentWorld();
+    return w.CreateObject(std::move(name), parent);
 }
 
 void GameObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;
-    Engine::Get().world().OnActiveChanged(this);
+    world_->OnActiveChanged(this);
 }
 
 Component* GameObject::AddComponentInternal(std::unique_ptr<Component> c) {
@@ -27,7 +37,7 @@ Component* GameObject::AddComponentInternal(std::unique_ptr<Component> c) {
     raw->gameObject = this;
     raw->transform = transform;
     components_.push_back(std::move(c));
-    Engine::Get().world().OnAdded(this, raw);
+    world_->OnAdded(this, raw);
     return raw;
 }
 
@@ -42,7 +52,7 @@ namespace {
 template <class Match>
 GameObject* FindFirst(Match&& match) {
     GameObject* found = nullptr;
-    Engine::Get().world().ForEachObject(
+    CurrentWorld().ForEachObject(
         [&](GameObject* go) {
             if (!match(go)) return true;
             found = go;
@@ -63,7 +73,7 @@ GameObject* GameObject::FindWithTag(std::string_view t) {
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view t) {
     std::vector<GameObject*> out;
-    Engine::Get().world().ForEachObject(
+    CurrentWorld().ForEachObject(
         [&](GameObject* go) {
             if (go->tag == t) out.push_back(go);
             return true;
@@ -73,21 +83,21 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view t) 
 }
 
 void Destroy(GameObject* go, float delay) {
-    if (go) Engine::Get().world().MarkForDestroy(go, delay);
+    if (go) go->world().MarkForDestroy(go, delay);
 }
 void Destroy(Component* c, float delay) {
-    if (c) Engine::Get().world().MarkForDestroy(c, delay);
+    if (c && c->gameObject) c->gameObject->world().MarkForDestroy(c, delay);
 }
 void DestroyImmediate(GameObject* go) {
-    if (go) Engine::Get().world().DestroyNow(go);
+    if (go) go->world().DestroyNow(go);
 }
 void DontDestroyOnLoad(GameObject* go) {
-    if (go) Engine::Get().world().MakePersistent(go);
+    if (go) go->world().MakePersistent(go);
 }
 
 GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPositionStays) {
     if (!original) throw MissingReference("Instantiate of a missing object");
-    return Engine::Get().world().Clone(original, parent, worldPositionStays);
+    return original->world().Clone(original, parent, worldPositionStays);
 }
 
 GameObject* Instantiate(GameObject* original, const Vector3& position, const Quaternion& rotation, Transform* parent) {
@@ -108,31 +118,31 @@ bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject && ga
 void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (Engine::Exists()) Engine::Get().world().OnBehaviourEnabledChanged(this);
+    if (gameObject) gameObject->world().OnBehaviourEnabledChanged(this);
 }
 
 void Behaviour::WakeFixedUpdate() {
-    if ((asleep_ & kIdleFixed) && Engine::Exists()) Engine::Get().world().WakeFixed(this);
+    if ((asleep_ & kIdleFixed) && gameObject) gameObject->world().WakeFixed(this);
 }
 
-void Behaviour::Invoke(std::string_view n, float delay) { Engine::Get().world().AddTimedCall(this, std::string(n), delay, 0.0f); }
+void Behaviour::Invoke(std::string_view n, float delay) { gameObject->world().AddTimedCall(this, std::string(n), delay, 0.0f); }
 void Behaviour::InvokeRepeating(std::string_view n, float delay, float rate) {
-    Engine::Get().world().AddTimedCall(this, std::string(n), delay, rate > 0 ? rate : 0.0f);
+    gameObject->world().AddTimedCall(this, std::string(n), delay, rate > 0 ? rate : 0.0f);
 }
-void Behaviour::CancelInvoke() { Engine::Get().world().CancelTimedCalls(this, "", true); }
-void Behaviour::CancelInvoke(std::string_view n) { Engine::Get().world().CancelTimedCalls(this, n, false); }
-bool Behaviour::IsInvoking(std::string_view n) const { return Engine::Get().world().HasTimedCall(this, n); }
+void Behaviour::CancelInvoke() { gameObject->world().CancelTimedCalls(this, "", true); }
+void Behaviour::CancelInvoke(std::string_view n) { gameObject->world().CancelTimedCalls(this, n, false); }
+bool Behaviour::IsInvoking(std::string_view n) const { return gameObject->world().HasTimedCall(this, n); }
 
 void Behaviour::StartCoroutine(std::string_view n) {
     Routine r;
     if (!MakeRoutine(n, r)) throw std::runtime_error("no routine named " + std::string(n) + " on " + TypeName());
-    Engine::Get().world().AddRoutine(this, std::string(n), std::move(r));
+    gameObject->world().AddRoutine(this, std::string(n), std::move(r));
 }
 void Behaviour::StartCoroutine(Routine routine, std::string n) {
-    Engine::Get().world().AddRoutine(this, std::move(n), std::move(routine));
+    gameObject->world().AddRoutine(this, std::move(n), std::move(routine));
 }
-void Behaviour::StopCoroutine(std::string_view n) { Engine::Get().world().StopRoutines(this, n, false); }
-void Behaviour::StopAllCoroutines() { Engine::Get().world().StopRoutines(this, "", true); }
+void Behaviour::StopCoroutine(std::string_view n) { gameObject->world().StopRoutines(this, n, false); }
+void Behaviour::StopAllCoroutines() { gameObject->world().StopRoutines(this, "", true); }
 
 // ---- routine awaiters ----------------------------------------------------------------------------
 
@@ -144,5 +154,6 @@ void WaitForSeconds::await_suspend(Routine::handle_type h) const noexcept {
 void NextFrame::await_suspend(Routine::handle_type h) const noexcept {
     h.promise().wait = Routine::Wait::Frame;
     // Started between frames, the next frame is the one to resume in.
-    h.promise().resumeFrame = Time::frameCount() + (Engine::Get().clock.inFrame ? 1 : 0);
+    const Clock& clock = CurrentWorld().clock;
+    h.promise().resumeFrame = clock.frameCount + (clock.inFrame ? 1 : 0);
 }

@@ -1,8 +1,8 @@
 #pragma once
-#include <type_traits>
 // Scene objects: a name, a tag, a layer, an active flag, a transform and components.
-// Objects are created through GameObject::Create (or Instantiate) and owned by the world;
-// Destroy removes them at the end of the frame.
+// Objects are created through GameObject::Create (or Instantiate) and owned by their world,
+// which they know; Destroy removes them at the end of the frame.
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,10 +10,16 @@
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 
+class World;
+
 class GameObject final : public Object {
 public:
-    /// Creates an object in the live world (or in the template being built), under `parent`.
+    /// Creates an object under `parent`, in the parent's world; without a parent, in the current
+    /// world (World::Current()). In a template being built it becomes part of the template.
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+
+    /// The world this object lives in (templates included).
+    World& world() const { return *world_; }
 
     std::string name;
     std::string tag = "Untagged";
@@ -39,7 +45,8 @@ public:
     Component* GetComponentByTypeName(std::string_view type) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    /// The first active object with that name, in hierarchy order; nullptr if none.
+    /// The first active object with that name, in hierarchy order, in the current world;
+    /// nullptr if none.
     static GameObject* Find(std::string_view name);
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
@@ -48,10 +55,11 @@ public:
 
 private:
     friend class World;
-    explicit GameObject(std::string n);
+    GameObject(World& world, std::string n);
     Component* AddComponentInternal(std::unique_ptr<Component> c);
     template <class T, class F> void ForEachInChildren(bool includeInactive, F&& f) const;
 
+    World* world_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

@@ -1,6 +1,7 @@
 #include "platform/core/Scenes.h"
-#include "platform/core/Engine.h"
-#include "platform/device/Log.h"
+#include <stdexcept>
+#include "platform/core/World.h"
+#include "platform/core/Report.h"
 
 void SceneRegistry::Register(std::string name, int buildIndex, std::function<void()> build) {
     for (auto& s : scenes_)
@@ -26,7 +27,7 @@ std::string SceneRegistry::NameOf(int buildIndex) const {
 
 bool SceneRegistry::Request(std::string_view name) {
     if (!Has(name)) {
-        Debug::LogError("no scene named " + std::string(name));
+        Report::Error("no scene named " + std::string(name));
         return false;
     }
     requested_ = std::string(name);
@@ -36,11 +37,11 @@ bool SceneRegistry::Request(std::string_view name) {
 std::shared_ptr<AsyncOperation> SceneRegistry::RequestAsync(std::string_view name) {
     auto op = std::make_shared<AsyncOperation>();
     if (!Has(name)) {
-        Debug::LogError("no scene named " + std::string(name));
+        Report::Error("no scene named " + std::string(name));
         return op; // never progresses
     }
     op->scene = std::string(name);
-    op->startFrame = Engine::Get().clock.frameCount;
+    op->startFrame = world_.clock.frameCount;
     async_.push_back(op);
     return op;
 }
@@ -70,14 +71,14 @@ void SceneRegistry::EndOfFrame(long long frame) {
 void SceneRegistry::LoadNow(const std::string& name) {
     for (auto& s : scenes_)
         if (s.name == name) {
-            World& w = Engine::Get().world();
+            World& w = world_;
             w.ClearScene();
             active_ = name;
             auto build = s.build; // the builder may re-register scenes
             w.BuildScene(build);
             return;
         }
-    Debug::LogError("no scene named " + name);
+    Report::Error("no scene named " + name);
 }
 
 void SceneRegistry::RegisterTemplate(std::string path, std::function<GameObject*()> build) {
@@ -94,11 +95,11 @@ GameObject* SceneRegistry::LoadTemplate(std::string_view path) {
     }
     auto b = templateBuilders_.find(path);
     if (b == templateBuilders_.end()) {
-        Debug::LogError("no resource at path " + std::string(path));
+        Report::Error("no resource at path " + std::string(path));
         return nullptr;
     }
     auto build = b->second;
-    GameObject* root = Engine::Get().world().BuildTemplate(build);
+    GameObject* root = world_.BuildTemplate(build);
     if (root) templates_[std::string(path)] = root;
     return root;
 }
@@ -111,23 +112,31 @@ std::vector<std::string> SceneRegistry::TemplatePaths() const {
     return out;
 }
 
+namespace {
+SceneRegistry& Scenes() {
+    World* w = World::Current();
+    if (!w) throw std::logic_error("no world exists");
+    return w->scenes();
+}
+} // namespace
+
 namespace SceneManager {
-void LoadScene(std::string_view name) { Engine::Get().scenes().Request(name); }
+void LoadScene(std::string_view name) { Scenes().Request(name); }
 void LoadScene(int buildIndex) {
-    std::string name = Engine::Get().scenes().NameOf(buildIndex);
+    std::string name = Scenes().NameOf(buildIndex);
     if (name.empty()) {
-        Debug::LogError("no scene with build index " + std::to_string(buildIndex));
+        Report::Error("no scene with build index " + std::to_string(buildIndex));
         return;
     }
-    Engine::Get().scenes().Request(name);
+    Scenes().Request(name);
 }
-std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name) { return Engine::Get().scenes().RequestAsync(name); }
-std::string GetActiveSceneName() { return Engine::Get().scenes().activeScene(); }
+std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name) { return Scenes().RequestAsync(name); }
+std::string GetActiveSceneName() { return Scenes().activeScene(); }
 } // namespace SceneManager
 
 namespace Resources {
-GameObject* Load(std::string_view path) { return Engine::Get().scenes().LoadTemplate(path); }
+GameObject* Load(std::string_view path) { return Scenes().LoadTemplate(path); }
 void Register(std::string path, std::function<GameObject*()> build) {
-    Engine::Get().scenes().RegisterTemplate(std::move(path), std::move(build));
+    Scenes().RegisterTemplate(std::move(path), std::move(build));
 }
 } // namespace Resources

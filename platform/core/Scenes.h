@@ -14,6 +14,7 @@
 #include <vector>
 
 class GameObject;
+class World;
 
 class AsyncOperation {
 public:
@@ -30,8 +31,10 @@ private:
     long long startFrame = 0;
 };
 
+/// The scenes and templates of one world.
 class SceneRegistry {
 public:
+    explicit SceneRegistry(World& world) : world_(world) {}
     void Register(std::string name, int buildIndex, std::function<void()> build);
     bool Has(std::string_view name) const;
     std::string NameOf(int buildIndex) const;
@@ -55,6 +58,7 @@ private:
         int buildIndex;
         std::function<void()> build;
     };
+    World& world_;
     std::vector<SceneEntry> scenes_;
     std::string active_;
     std::string requested_;
@@ -63,6 +67,7 @@ private:
     std::map<std::string, GameObject*, std::less<>> templates_;
 };
 
+// The current world's scenes and templates (World::Current()).
 namespace SceneManager {
 void LoadScene(std::string_view name);
 void LoadScene(int buildIndex);

@@ -3,6 +3,19 @@
 // per-frame amounts are fixed steps, and a headless run and a windowed run see the same clock.
 // Scaled time is unscaled time times the time scale; physics steps, timed calls and timed waits
 // run on scaled time, so a time scale of 0 stops them while frames go on.
+//
+// The clock belongs to a world (World::clock); these functions read the current world's.
+
+/// The time of one world, as the frame function advances it.
+struct Clock {
+    double time = 0, unscaledTime = 0, fixedAccumulator = 0;
+    float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
+    long long frameCount = 0;
+    bool inFixedStep = false;
+    bool inFrame = false; ///< between the start and the end of a frame
+    int targetFrameRate = 60;
+};
+
 namespace Time {
 constexpr float fixedDeltaTime = 0.02f; ///< one physics step of scaled time
 /// Seconds of scaled time of this frame (inside FixedUpdate: fixedDeltaTime).

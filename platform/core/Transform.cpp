@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 
 Quaternion EulerToQuat(const Vector3& e) {
     Vector3 r = glm::radians(e);
@@ -241,7 +241,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     }
     MarkDirty();
-    if (gameObject && Engine::Exists()) Engine::Get().world().OnParentChanged(gameObject);
+    if (gameObject) gameObject->world().OnParentChanged(gameObject);
 }
 
 Transform* Transform::GetChild(int index) const {

@@ -1,12 +1,32 @@
 #include "platform/core/World.h"
 #include <algorithm>
 #include <limits>
-#include "platform/core/Engine.h"
-#include "platform/core/Time.h"
-#include "platform/device/Log.h"
-#include "platform/physics/Collider.h"
+#include "platform/core/Report.h"
 
-World::World() = default;
+std::vector<World*>& World::live() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
+
+World::World() : scenes_(std::make_unique<SceneRegistry>(*this)) {
+    live().push_back(this);
+    current_ = this;
+}
+
+void World::ProvideRaw(const void* key, void* subsystem) {
+    for (auto& [k, s] : subsystems_)
+        if (k == key) {
+            s = subsystem;
+            return;
+        }
+    subsystems_.emplace_back(key, subsystem);
+}
+
+void* World::FindRaw(const void* key) const {
+    for (const auto& [k, s] : subsystems_)
+        if (k == key) return s;
+    return nullptr;
+}
 
 World::~World() {
     // Tear down without calling behaviours: the engine is going away.
@@ -19,12 +39,16 @@ World::~World() {
             for (auto& c : go->components_) c->OnWorldExit();
     objects_.clear();
     templates_.clear();
+    scenes_.reset();
+    auto& l = live();
+    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+    current_ = l.empty() ? nullptr : l.back();
 }
 
 namespace {
 [[gnu::cold, gnu::noinline]] void LogCallError(const char* what, Behaviour* b, const std::exception& e) {
     std::string where = b && b->gameObject ? std::string(b->TypeName()) + " on " + b->gameObject->name : "?";
-    Debug::LogError(std::string(what) + " of " + where + ": " + e.what());
+    Report::Error(std::string(what) + " of " + where + ": " + e.what());
 }
 } // namespace
 
@@ -42,7 +66,7 @@ template <class F>
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
     bool asTemplate = mode_ == Mode::Template || (parent && parent->gameObject->isTemplate_);
-    auto up = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    auto up = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject* go = up.get();
     go->isTemplate_ = asTemplate;
     if (asTemplate) {
@@ -204,7 +228,7 @@ void World::BuildScene(const std::function<void()>& build) {
     try {
         build();
     } catch (const std::exception& e) {
-        Debug::LogError(std::string("building the scene failed: ") + e.what());
+        Report::Error(std::string("building the scene failed: ") + e.what());
     }
     mode_ = prev;
     // Everything built joins the world, then what is active wakes, roots in order.
@@ -223,7 +247,7 @@ GameObject* World::BuildTemplate(const std::function<GameObject*()>& build) {
     try {
         root = build();
     } catch (const std::exception& e) {
-        Debug::LogError(std::string("building a template failed: ") + e.what());
+        Report::Error(std::string("building a template failed: ") + e.what());
     }
     mode_ = prev;
     return root;
@@ -248,7 +272,7 @@ GameObject* World::Clone(GameObject* original, Transform* parent, bool worldPosi
     bool asTemplate = mode_ == Mode::Template || (parent && parent->gameObject->isTemplate_);
 
     std::function<GameObject*(GameObject*, Transform*)> copy = [&](GameObject* src, Transform* dstParent) {
-        auto up = std::unique_ptr<GameObject>(new GameObject(src->name));
+        auto up = std::unique_ptr<GameObject>(new GameObject(*this, src->name));
         GameObject* dst = up.get();
         dst->isTemplate_ = asTemplate;
         if (asTemplate) {
@@ -333,16 +357,16 @@ void World::MarkForDestroy(GameObject* go, float delay) {
         go->destroying_ = true;
         pendingDestroy_.push_back({go->handle(), -1.0, false});
     } else {
-        pendingDestroy_.push_back({go->handle(), Time::time() + delay, false});
+        pendingDestroy_.push_back({go->handle(), clock.time + delay, false});
     }
 }
 
 void World::MarkForDestroy(Component* c, float delay) {
     if (dynamic_cast<Transform*>(c)) {
-        Debug::LogError("a Transform cannot be destroyed on its own; destroy its object");
+        Report::Error("a Transform cannot be destroyed on its own; destroy its object");
         return;
     }
-    pendingDestroy_.push_back({c->handle(), delay <= 0.0f ? -1.0 : Time::time() + delay, true});
+    pendingDestroy_.push_back({c->handle(), delay <= 0.0f ? -1.0 : clock.time + delay, true});
 }
 
 void World::DestroyNow(GameObject* go) {
@@ -352,7 +376,7 @@ void World::DestroyNow(GameObject* go) {
 
 void World::FlushDestroyed() {
     for (int guard = 0; guard < 16; guard++) {
-        double now = Time::time();
+        double now = clock.time;
         std::vector<PendingDestroy> due;
         std::vector<PendingDestroy> later;
         for (auto& p : pendingDestroy_) (p.due < 0 || p.due <= now + 1e-6 ? due : later).push_back(p);
@@ -414,12 +438,14 @@ void World::DestroyComponent(Component* c) {
     auto& cs = go->components_;
     cs.erase(std::remove_if(cs.begin(), cs.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
              cs.end());
+    removals_++;
 }
 
 void World::RemoveFromStore(GameObject* go) {
     if (go->isTemplate_) {
         auto it = std::find_if(templates_.begin(), templates_.end(), [go](auto& p) { return p.get() == go; });
         if (it != templates_.end()) templates_.erase(it);
+        removals_++;
         return;
     }
     size_t i = go->storeIndex_;
@@ -431,6 +457,7 @@ void World::RemoveFromStore(GameObject* go) {
     }
     objects_.pop_back();
     dead.reset();
+    removals_++;
 }
 
 // ---- per-frame passes ---------------------------------------------------------------------------
@@ -446,8 +473,8 @@ void World::ForEachBehaviour(CallList& calls, uint8_t idleBit, F&& f) {
     // from the list. Once something was destroyed, each entry is looked up by its handle and
     // its pointer renewed, until a whole walk went by without a removal.
     std::vector<Entry>& list = calls.entries;
-    bool trusted = calls.goodAt == ObjectTable::removals();
-    const uint64_t startRemovals = ObjectTable::removals();
+    bool trusted = calls.goodAt == removals_;
+    const uint64_t startRemovals = removals_;
     size_t n = list.size();
     size_t out = 0;
     auto drop = [idleBit](Behaviour* b) {
@@ -468,10 +495,10 @@ void World::ForEachBehaviour(CallList& calls, uint8_t idleBit, F&& f) {
         }
         if (drop(b)) continue;
         if (b->started_ && b->enabled_ && b->gameObject->activeInHierarchy_) {
-            const uint64_t removals = ObjectTable::removals();
+            const uint64_t removals = removals_;
             f(b);
             // Looked up again only when the call destroyed something (it may have been b).
-            if (ObjectTable::removals() != removals) {
+            if (removals_ != removals) {
                 trusted = false;
                 b = static_cast<Behaviour*>(ObjectTable::Get(e.h));
                 if (drop(b)) continue;
@@ -487,7 +514,7 @@ void World::ForEachBehaviour(CallList& calls, uint8_t idleBit, F&& f) {
     list.resize(out);
     // Every pointer kept is good if nothing was destroyed during the walk: those looked up were
     // renewed, the others were good already, and the appended were good when made.
-    calls.goodAt = ObjectTable::removals() == startRemovals ? startRemovals : ~0ull;
+    calls.goodAt = removals_ == startRemovals ? startRemovals : ~0ull;
 }
 
 void World::RunStarts() {
@@ -533,13 +560,12 @@ void World::RunGUI() {
     ForEachBehaviour(guiList_, Behaviour::kIdleGUI, [this](Behaviour* b) { Guard("OnGUI", b, [b] { b->OnGUI(); }); });
 }
 
-void World::DispatchTrigger(Collider& self, Collider& other, bool enter) {
-    GameObject* go = self.gameObject;
-    Ref<Collider> otherRef(&other);
+void World::DispatchTrigger(GameObject& self, Collider& other, Handle otherHandle, bool enter) {
+    GameObject* go = &self;
     for (size_t i = 0; i < go->components_.size(); i++) {
         auto* b = go->components_[i]->AsBehaviour();
         if (!b || !b->awoken_) continue;
-        if (!otherRef) return;
+        if (!ObjectTable::Get(otherHandle)) return;
         Guard(enter ? "OnTriggerEnter" : "OnTriggerExit", b, [&] {
             if (enter) b->OnTriggerEnter(other);
             else b->OnTriggerExit(other);
@@ -570,7 +596,7 @@ void World::AddTimedCall(Behaviour* owner, std::string name, float delay, float 
     t.cancelled = false;
     t.used = true;
     const float wait = std::max(0.0f, delay);
-    PushTimed({Time::time() + wait, seq_++, slot}, wait);
+    PushTimed({clock.time + wait, seq_++, slot}, wait);
 }
 
 void World::PushTimed(const TimedKey& key, float delay) {
@@ -646,7 +672,7 @@ size_t World::timedCallCount() const {
 }
 
 void World::RunTimedCalls() {
-    const double now = Time::time();
+    const double now = clock.time;
     if (!dueNow_.empty()) return; // called again from inside a timed call: the batch runs once
     // Those due now, in (due time, order of scheduling). Calls scheduled meanwhile wait for the
     // next frame, even when due at once.
@@ -674,7 +700,7 @@ void World::RunTimedCalls() {
             FreeTimedSlot(key.slot);
         }
         Guard("a timed call", b, [&] {
-            if (!b->CallByName(name)) Debug::LogError("no method named " + name + " on " + b->TypeName());
+            if (!b->CallByName(name)) Report::Error("no method named " + name + " on " + b->TypeName());
         });
     }
     dueNow_.clear();
@@ -722,8 +748,8 @@ size_t World::routineCount() const {
 }
 
 void World::RunRoutines() {
-    double now = Time::time();
-    long long frame = Time::frameCount();
+    double now = clock.time;
+    long long frame = clock.frameCount;
     std::vector<uint64_t> ready;
     for (auto& r : routines_) {
         if (r.stopped || r.routine.done()) continue;

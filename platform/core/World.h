@@ -1,18 +1,52 @@
 #pragma once
 // The live scene of one engine: object ownership, the behaviour call lists, timed calls, routines
-// and deferred destruction. Game code never uses World directly; it uses GameObject, Behaviour,
-// Destroy, Instantiate and the static facades. Tests and the driver may.
+// and deferred destruction, its clock and its scenes. Game code never uses World directly; it
+// uses GameObject, Behaviour, Destroy, Instantiate and the static facades. Tests and the driver
+// may.
+//
+// Every object knows the world it lives in (GameObject::world()), and everything done to an
+// object goes to that world. The static facades that name no object (GameObject::Find, Time,
+// SceneManager, Resources, a GameObject::Create without a parent) use the current world: the one
+// whose frame is running, between frames the most recently created one still alive.
+//
+// Subsystems above the scene graph (the physics, the audio) are provided to the world by the
+// composition root and found by their components through Find<T>(); core knows only their names.
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 #include "platform/core/GameObject.h"
+#include "platform/core/Scenes.h"
+#include "platform/core/Time.h"
 
 class World {
 public:
     World();
     ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The world the static facades use, or nullptr.
+    static World* Current() { return current_; }
+    /// Makes a world current while it runs a frame; the newest live one is current again after.
+    class Running {
+    public:
+        explicit Running(World& w) { current_ = &w; }
+        ~Running() { current_ = live().empty() ? nullptr : live().back(); }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    };
+
+    /// This world's time (Time:: reads the current world's).
+    Clock clock;
+    /// This world's scenes and templates.
+    SceneRegistry& scenes() { return *scenes_; }
+
+    /// Makes `subsystem` the one of its type that components of this world find (nullptr: none).
+    template <class T> void Provide(T* subsystem) { ProvideRaw(TypeKey<T>(), subsystem); }
+    /// The subsystem of type T provided to this world, or nullptr.
+    template <class T> T* Find() const { return static_cast<T*>(FindRaw(TypeKey<T>())); }
 
     /// Where new objects go: the live world, a scene being built (awakened when the build ends),
     /// or a template being built (never awakened).
@@ -56,7 +90,9 @@ public:
     void RunRoutines();
     void RunLateUpdate();
     void RunGUI();
-    void DispatchTrigger(Collider& self, Collider& other, bool enter);
+    /// Calls OnTriggerEnter / OnTriggerExit(other) on the behaviours of `self`, in component
+    /// order, while `other` (whose handle is `otherHandle`) is still alive.
+    void DispatchTrigger(GameObject& self, Collider& other, Handle otherHandle, bool enter);
 
     // timed calls and routines
     void AddTimedCall(Behaviour* owner, std::string name, float delay, float repeat);
@@ -68,13 +104,28 @@ public:
     size_t timedCallCount() const;
 
     size_t objectCount() const { return objects_.size(); }
+    /// Bumped whenever this world destroys an object or a component: a pointer to one of its
+    /// objects looked up before is still good while this is unchanged.
+    uint64_t removals() const { return removals_; }
 
 private:
+    template <class T> static const void* TypeKey() {
+        static const char key = 0;
+        return &key;
+    }
+    void ProvideRaw(const void* key, void* subsystem);
+    void* FindRaw(const void* key) const;
+    static inline World* current_ = nullptr;
+    static std::vector<World*>& live(); ///< worlds alive, oldest first; the last is current
+    std::vector<std::pair<const void*, void*>> subsystems_;
+    std::unique_ptr<SceneRegistry> scenes_;
+    uint64_t removals_ = 0;
+
     struct Entry {
         Handle h;
         uint64_t order;
         /// The behaviour as it was when the entry was made or last looked up: good while the
-        /// object table's removal count stands where the list says.
+        /// world's removal count stands where the list says.
         Behaviour* b = nullptr;
     };
     /// A call list and the removal count at which all its entries' pointers were last good.

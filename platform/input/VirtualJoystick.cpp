@@ -1,7 +1,7 @@
 #include "platform/input/VirtualJoystick.h"
 #include <algorithm>
 #include <cmath>
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Time.h"
 
 void VirtualJoystick::SetScriptDirection(Vector2 d) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <vector>
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace FrameSpin {
 namespace {

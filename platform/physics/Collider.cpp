@@ -1,5 +1,5 @@
 #include "platform/physics/Collider.h"
-#include "platform/core/Engine.h"
+#include "platform/core/World.h"
 #include "platform/physics/Geometry.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -30,8 +30,8 @@ bool Collider::isLive() const {
 }
 
 void Collider::OnWorldEnter() {
-    if (world_ || !Engine::Exists()) return;
-    Engine::Get().physics().Register(this);
+    if (world_ || !gameObject) return;
+    if (PhysicsWorld* physics = gameObject->world().Find<PhysicsWorld>()) physics->Register(this);
 }
 
 void Collider::OnWorldExit() {
@@ -42,5 +42,9 @@ Collider::~Collider() {
     if (world_) world_->Unregister(this, true);
 }
 
-void MovingBody::OnWorldEnter() { PhysicsWorld::NoteBodiesChanged(); }
-void MovingBody::OnWorldExit() { PhysicsWorld::NoteBodiesChanged(); }
+void MovingBody::OnWorldEnter() {
+    if (PhysicsWorld* physics = gameObject->world().Find<PhysicsWorld>()) physics->NoteBodiesChanged();
+}
+void MovingBody::OnWorldExit() {
+    if (PhysicsWorld* physics = gameObject->world().Find<PhysicsWorld>()) physics->NoteBodiesChanged();
+}

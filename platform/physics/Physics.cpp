@@ -1,6 +1,6 @@
 #include "platform/physics/Physics.h"
 #include <array>
-#include "platform/core/Engine.h"
+#include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace {
@@ -65,22 +65,31 @@ void DefineLayer(int layer, std::string name) {
 
 namespace Physics {
 
+namespace {
+/// The current world's physics, or nullptr.
+PhysicsWorld* Current() {
+    World* w = World::Current();
+    return w ? w->Find<PhysicsWorld>() : nullptr;
+}
+} // namespace
+
 bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask) {
-    if (!Engine::Exists()) {
+    PhysicsWorld* physics = Current();
+    if (!physics) {
         hit = RaycastHit{};
         return false;
     }
-    return Engine::Get().physics().Raycast(origin, direction, hit, maxDistance, layerMask);
+    return physics->Raycast(origin, direction, hit, maxDistance, layerMask);
 }
 
 std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask) {
-    if (!Engine::Exists()) return {};
-    return Engine::Get().physics().OverlapSphere(center, radius, layerMask);
+    PhysicsWorld* physics = Current();
+    return physics ? physics->OverlapSphere(center, radius, layerMask) : std::vector<Collider*>{};
 }
 
 void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out, int layerMask) {
     out.clear();
-    if (Engine::Exists()) Engine::Get().physics().OverlapSphere(center, radius, out, layerMask);
+    if (PhysicsWorld* physics = Current()) physics->OverlapSphere(center, radius, out, layerMask);
 }
 
 } // namespace Physics

@@ -4,12 +4,10 @@
 #include <cstring>
 #include <limits>
 #include <typeinfo>
-#include "platform/core/Engine.h"
+#include "platform/core/World.h"
 #include "platform/physics/Geometry.h"
 
 namespace {
-
-uint32_t g_bodyEpoch = 1; ///< bumped whenever a MovingBody is added or removed anywhere
 
 constexpr float kCell = 8.0f;
 // The grid wraps around every 64 cells (512 units) in x and z: far apart cells share a bucket,
@@ -136,7 +134,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     size_t registered = 0;
     uint64_t nextSerial = 1;
     uint32_t stampCounter = 0;
-    uint32_t seenEpoch = 0;
+    uint32_t bodyEpoch = 1;  ///< bumped whenever a MovingBody is added or removed
+    uint32_t seenEpoch = 0;  ///< bodyEpoch at the last full sync
     bool inStep = false;
 
     std::vector<std::vector<int>> cells = std::vector<std::vector<int>>(kBuckets);
@@ -443,8 +442,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     /// Every collider, when a MovingBody came or went (which colliders move may have changed).
     void SyncAll() {
-        bool reclassify = seenEpoch != g_bodyEpoch;
-        seenEpoch = g_bodyEpoch;
+        bool reclassify = seenEpoch != bodyEpoch;
+        seenEpoch = bodyEpoch;
         const int n = static_cast<int>(hot.size());
         for (int i = 0; i < n; i++) {
             if (i + kPrefetchAhead < n) Prefetch(hot[i + kPrefetchAhead]);
@@ -479,7 +478,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     /// Before a step and before a query: the colliders registered, enabled, moved or
     /// (de)activated since the last sync, and the moving ones.
     void Sync() {
-        if (seenEpoch != g_bodyEpoch) {
+        if (seenEpoch != bodyEpoch) {
             SyncAll();
             return;
         }
@@ -657,7 +656,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::NoteBodiesChanged() {
-    if (++g_bodyEpoch == 0) g_bodyEpoch = 1;
+    if (++impl_->bodyEpoch == 0) impl_->bodyEpoch = 1;
 }
 
 void PhysicsWorld::Register(Collider* c) {

@@ -41,8 +41,9 @@ public:
     size_t colliderCount() const;
     size_t contactCount() const;
 
-    /// Tells every physics world that a MovingBody was added or removed (MovingBody calls it).
-    static void NoteBodiesChanged();
+    /// A MovingBody was added or removed in this world (MovingBody calls it): which colliders
+    /// move is worked out again at the next sync.
+    void NoteBodiesChanged();
 
 private:
     friend class Collider;

@@ -1,7 +1,7 @@
 #include "platform/render/SceneRenderer.h"
 #include <cmath>
 #include <vector>
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/render/Components.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <unordered_set>
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/device/Log.h"
 #include "platform/ui/UIInternal.h"
 

@@ -28,7 +28,7 @@
 // there are few of them).
 #include <algorithm>
 #include <cstring>
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/UIInternal.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <unordered_map>
 #include <utility>
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/device/Log.h"
 #include "platform/render/Components.h"

@@ -1,5 +1,5 @@
 // The headless backend: no window, no sound, input left as the driver or the tests set it.
-#include "platform/core/Backend.h"
+#include "platform/backend/Backend.h"
 
 namespace {
 

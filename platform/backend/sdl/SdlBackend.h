@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include "platform/backend/sdl/GlRenderer.h"
-#include "platform/core/Backend.h"
+#include "platform/backend/Backend.h"
 
 /// The render scale picked for a software renderer (Mesa's llvmpipe), where pixels are the cost.
 inline constexpr float kSoftwareRenderScale = 0.5f;

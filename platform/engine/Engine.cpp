@@ -1,10 +1,12 @@
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include <algorithm>
 #include <stdexcept>
 #include "platform/bridge/HostBridge.h"
 #include "platform/core/Random.h"
+#include "platform/core/Report.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
+#include "platform/device/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 
 std::vector<Engine*>& Engine::live() {
@@ -14,18 +16,20 @@ std::vector<Engine*>& Engine::live() {
 
 void Engine::NoEngine() { throw std::logic_error("no engine exists"); }
 
-Engine::Engine(std::unique_ptr<Backend> backend, uint64_t seed) : backend_(std::move(backend)) {
+Engine::Engine(std::unique_ptr<Backend> backend, uint64_t seed)
+    : backend_(std::move(backend)), world_(std::make_unique<World>()), physics_(std::make_unique<PhysicsWorld>()),
+      clock(world_->clock) {
     live().push_back(this);
     current_ = this;
+    Report::SetSink(Debug::LogError);
     Random::InitState(seed);
-    world_ = std::make_unique<World>();
-    physics_ = std::make_unique<PhysicsWorld>();
-    scenes_ = std::make_unique<SceneRegistry>();
+    world_->Provide<PhysicsWorld>(physics_.get());
+    world_->Provide<AudioDevice>(&backend_->Audio());
+    world_->Provide<InputState>(&input_);
 }
 
 Engine::~Engine() {
-    world_.reset();
-    scenes_.reset();
+    world_.reset(); // its colliders leave the physics first
     physics_.reset();
     auto& l = live();
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
@@ -37,6 +41,7 @@ void Engine::Frames(int n) {
 }
 
 void Engine::Frame() {
+    const World::Running running(*world_); // the facades inside the frame read this world
     clock.inFrame = true;
     backend_->PollInput(input_);
     for (auto& h : inputHooks_) h();
@@ -56,8 +61,11 @@ void Engine::Frame() {
         clock.inFixedStep = true;
         world_->RunFixedUpdate();
         physics_->Step([this](Collider& a, Collider& b, bool enter) {
-            world_->DispatchTrigger(a, b, enter);
-            world_->DispatchTrigger(b, a, enter);
+            // Each side hears of the other, a first; the second call only while both still live.
+            const Handle ha = a.handle(), hb = b.handle();
+            GameObject* gb = b.gameObject;
+            world_->DispatchTrigger(*a.gameObject, b, hb, enter);
+            if (ObjectTable::Get(ha) && ObjectTable::Get(hb)) world_->DispatchTrigger(*gb, a, ha, enter);
         });
         clock.inFixedStep = false;
     }
@@ -83,28 +91,8 @@ void Engine::Frame() {
     if (drawing) backend_->Present(frame_);
 
     world_->FlushDestroyed();
-    scenes_->EndOfFrame(clock.frameCount);
+    world_->scenes().EndOfFrame(clock.frameCount);
     clock.frameCount++;
     clock.inFrame = false;
     input_.BeginFrame();
 }
-
-// ---- facades ---------------------------------------------------------------------------------
-
-namespace Time {
-float deltaTime() {
-    auto& c = Engine::Get().clock;
-    return c.inFixedStep ? fixedDeltaTime * (c.timeScale > 0 ? 1.0f : 0.0f) : c.deltaTime;
-}
-float unscaledDeltaTime() { return Engine::Get().clock.unscaledDeltaTime; }
-double time() { return Engine::Get().clock.time; }
-double unscaledTime() { return Engine::Get().clock.unscaledTime; }
-float timeScale() { return Engine::Get().clock.timeScale; }
-void SetTimeScale(float scale) { Engine::Get().clock.timeScale = scale < 0 ? 0 : scale; }
-long long frameCount() { return Engine::Get().clock.frameCount; }
-} // namespace Time
-
-namespace Application {
-int targetFrameRate() { return Engine::Get().clock.targetFrameRate; }
-void SetTargetFrameRate(int fps) { Engine::Get().clock.targetFrameRate = fps; }
-} // namespace Application

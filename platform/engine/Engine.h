@@ -1,5 +1,7 @@
 #pragma once
-// One engine: the world, time, input, physics, audio and the backend, and the frame function.
+// One engine, the composition root of the runtime: the world (with its clock and scenes), input,
+// physics, audio and the backend, and the frame function. It provides the physics and the audio
+// to its world, where their components find them.
 //
 // Frame order (Frame()):
 //   input → pending Starts → physics steps (each: every FixedUpdate, then trigger enter/leave)
@@ -10,12 +12,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include "platform/core/Backend.h"
+#include "platform/backend/Backend.h"
 #include "platform/core/World.h"
 #include "platform/input/InputState.h"
 
 class PhysicsWorld;
-class SceneRegistry;
 
 class Engine {
 public:
@@ -41,7 +42,7 @@ public:
     Backend& backend() { return *backend_; }
     AudioDevice& audio() { return backend_->Audio(); }
     InputState& input() { return input_; }
-    SceneRegistry& scenes() { return *scenes_; }
+    SceneRegistry& scenes() { return world_->scenes(); }
 
     /// Input injected by the driver or tests is used instead of the backend's for this frame.
     bool inputInjected = false;
@@ -55,15 +56,6 @@ public:
     void AddCollector(std::function<void(render::FrameData&)> c) { collectors_.push_back(std::move(c)); }
     render::FrameData& frameData() { return frame_; }
 
-    // time state (read through the Time facade)
-    struct Clock {
-        double time = 0, unscaledTime = 0, fixedAccumulator = 0;
-        float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
-        long long frameCount = 0;
-        bool inFixedStep = false;
-        bool inFrame = false; ///< between the start and the end of Frame()
-        int targetFrameRate = 60;
-    } clock;
     static constexpr float kFrameDuration = 1.0f / 60.0f;
 
 private:
@@ -73,7 +65,12 @@ private:
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<World> world_;
     std::unique_ptr<PhysicsWorld> physics_;
-    std::unique_ptr<SceneRegistry> scenes_;
+
+public:
+    /// The world's clock (read through the Time facade).
+    Clock& clock;
+
+private:
     InputState input_;
     std::vector<Hook> preRender_;
     std::vector<Hook> inputHooks_;
