@@ -1,6 +1,7 @@
 #pragma once
 // The automation driver: one JSON object per line on standard input, one JSON answer per line on
 // standard output ({"ok":true,...} or {"ok":false,"error":"..."}). Log lines go to standard error.
+// Each operation is one function in the table at the end of Driver.cpp, found by its "op" name.
 #include <iosfwd>
 #include <string>
 #include <nlohmann/json.hpp>
@@ -17,6 +18,5 @@ public:
 
 private:
     nlohmann::json Op(const nlohmann::json& req, bool& quit);
-    void RunFrames(int n);
     Engine& engine_;
 };

@@ -6,6 +6,7 @@
 #include "content/Palette.h"
 #include "content/Sprites.h"
 #include "content/UiKit.h"
+#include "match/hud/EscPanel.h"
 #include "match/player/Object_Control.h"
 #include "match/rivals/Enemy_Control.h"
 #include "match/world/GoldRot.h"
@@ -179,6 +180,7 @@ GameObject* ManagerClass() {
     bg->volume = 0.6f;
     go->AddComponent<AudioManager>();
     go->AddComponent<SdkManager>();
+    go->AddComponent<EscKey>();
     return go;
 }
 

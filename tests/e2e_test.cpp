@@ -66,7 +66,8 @@ int ExpBelow(int level) {
 TEST(DriverE2E, SixtySecondsOfSteeringSwallowsTheCityAndGrowsTheTornado) {
     std::string dir = TempDir();
     DriverProcess game({"--headless", "--seed", "5", "--data-dir", dir, "--today", "2026-12-23"});
-    ASSERT_EQ(game.Send({{"op", "scene"}})["scene"], "MainScene");
+    ASSERT_EQ(game.Send({{"op", "scene"}})["scene"], "StartPanel");  // the game opens on the start screen
+    ASSERT_EQ(game.Send({{"op", "load"}, {"scene", "MainScene"}})["scene"], "MainScene");
     ASSERT_TRUE(game.Send({{"op", "frames"}, {"n", 2}})["ok"]);
     // Keep the rivals out of this one: the player can't be eaten while invincible.
     ASSERT_TRUE(game.Send({{"op", "set"}, {"path", "Player"}, {"component", "Player_Control"}, {"field", "isInvincible"}, {"value", true}})["ok"]);
@@ -110,6 +111,7 @@ TEST(DriverE2E, SixtySecondsOfSteeringSwallowsTheCityAndGrowsTheTornado) {
 TEST(DriverE2E, EatenRevivedByAnAdvertisementPlaysOnToTheResults) {
     std::string dir = TempDir();
     DriverProcess game({"--headless", "--seed", "11", "--data-dir", dir, "--today", "2026-12-23"});
+    ASSERT_EQ(game.Send({{"op", "load"}, {"scene", "MainScene"}})["scene"], "MainScene");
     ASSERT_TRUE(game.Send({{"op", "frames"}, {"n", 2}})["ok"]);
     game.Send({{"op", "bridge"}}); // drop the start-up notices
     ASSERT_TRUE(game.Send({{"op", "stick"}, {"x", 1}, {"y", 0}})["ok"]);

@@ -19,6 +19,8 @@ public:
         auto it = ints_.find(name);
         return it == ints_.end() ? 0 : it->second;
     }
+    /// Every integer parameter set so far, by name.
+    const std::map<std::string, int>& integers() const { return ints_; }
 
 protected:
     void Start() override;

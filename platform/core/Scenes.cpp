@@ -38,7 +38,8 @@ std::shared_ptr<AsyncOperation> SceneRegistry::RequestAsync(std::string_view nam
     auto op = std::make_shared<AsyncOperation>();
     if (!Has(name)) {
         Report::Error("no scene named " + std::string(name));
-        return op; // never progresses
+        op->failed_ = true; // never progresses
+        return op;
     }
     op->scene = std::string(name);
     op->startFrame = world_.clock.frameCount;

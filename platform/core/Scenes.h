@@ -20,6 +20,9 @@ class AsyncOperation {
 public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
+    /// The scene could not be loaded (no scene of that name): the load never progresses. It was
+    /// logged; whoever shows its progress takes the loading screen away.
+    bool failed() const { return failed_; }
     /// While false the load waits at 0.9.
     bool allowSceneActivation = true;
 
@@ -27,6 +30,7 @@ private:
     friend class SceneRegistry;
     float progress_ = 0.0f;
     bool done_ = false;
+    bool failed_ = false;
     std::string scene;
     long long startFrame = 0;
 };

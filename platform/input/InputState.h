@@ -2,6 +2,7 @@
 // Raw input of one frame, filled by the backend (or by the driver) before the frame runs.
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <glm/glm.hpp>
 
@@ -10,8 +11,13 @@ enum class KeyCode : int {
     None = 0,
     W, A, S, D, Up, Down, Left, Right,
     Space, Return, Escape, Backspace, Delete, Tab, Home, End, F11,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F12,
     Count
 };
+
+/// The key of an SDL key name ("Escape", "F3", "Return", "AC Back" for the Android and browser
+/// back key, which the game treats as Escape), or KeyCode::None. Case-insensitive.
+KeyCode KeyFromName(std::string_view sdlName);
 
 struct TouchPoint {
     long long id = 0;

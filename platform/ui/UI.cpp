@@ -4,6 +4,7 @@
 #include "platform/ui/UI.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -76,9 +77,24 @@ std::u32string Typable(std::u32string cps) {
 }
 
 void NotifyToggle(Toggle& t, bool on) {
-    auto listeners = t.onValueChanged; // a listener may add or remove listeners
-    for (auto& l : listeners)
-        if (l) Guarded("toggle listener", [&] { l(on); });
+    ToggleEvent copy = t.onValueChanged; // persistent calls; a handler may change the list
+    copy.Invoke(on);
+    t.onValueChanged.InvokeListeners(on);
+}
+
+// A persistent call: with an argument through ArgumentCalls, else by name.
+void CallPersistent(Behaviour* b, const std::string& method, const std::string* arg, bool argOptional) {
+    Guarded("UI event", [&] {
+        if (arg) {
+            if (auto* a = dynamic_cast<ArgumentCalls*>(b); a && a->CallWithArgument(method, *arg)) return;
+            if (!argOptional) {
+                Debug::LogWarning(std::string(b->TypeName()) + " has no method " + method + " taking \"" + *arg + "\"");
+                return;
+            }
+        }
+        if (!b->CallByName(method))
+            Debug::LogWarning(std::string(b->TypeName()) + " has no method " + method + " for a UI event");
+    });
 }
 
 }  // namespace
@@ -353,27 +369,62 @@ void Image::SetFillAmount(float f) {
 
 // ---- UIEvent, Button -------------------------------------------------------------------------
 
-void UIEvent::AddCall(Behaviour* target, std::string method) {
+bool uicall::Read(const std::string& s, int& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+bool uicall::Read(const std::string& s, float& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+bool uicall::Read(const std::string& s, bool& out) {
+    if (s != "true" && s != "false") return false;
+    out = s == "true";
+    return true;
+}
+
+void UIEvent::AddCall(Behaviour* target, std::string method, std::string arg) {
     targets.emplace_back(target);
     methods.push_back(std::move(method));
+    args.resize(targets.size() - 1);
+    args.push_back(std::move(arg));
 }
 
 void UIEvent::Invoke() {
     // Copies: a handler may add listeners, clear them or destroy objects.
     const auto ts = targets;
     const auto ms = methods;
+    const auto as = args;
     const auto ls = listeners_;
     const size_t n = std::min(ts.size(), ms.size());
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = ts[i].get();
         if (!b) continue;
-        Guarded("UI event", [&] {
-            if (!b->CallByName(ms[i]))
-                Debug::LogWarning(std::string(b->TypeName()) + " has no method " + ms[i] + " for a UI event");
-        });
+        const bool hasArg = i < as.size() && !as[i].empty();
+        CallPersistent(b, ms[i], hasArg ? &as[i] : nullptr, false);
     }
     for (const auto& l : ls)
         if (l) Guarded("UI event listener", l);
+}
+
+void ToggleEvent::AddCall(Behaviour* target, std::string method) {
+    targets.emplace_back(target);
+    methods.push_back(std::move(method));
+}
+
+void ToggleEvent::Invoke(bool on) {
+    const std::string arg = on ? "true" : "false";
+    const size_t n = std::min(targets.size(), methods.size());
+    for (size_t i = 0; i < n; ++i)
+        if (Behaviour* b = targets[i].get()) CallPersistent(b, methods[i], &arg, true);
+}
+
+void ToggleEvent::InvokeListeners(bool on) {
+    const auto ls = listeners_; // a listener may add or remove listeners
+    for (auto& l : ls)
+        if (l) Guarded("toggle listener", [&] { l(on); });
 }
 
 bool Button::Press() {

@@ -186,35 +186,96 @@ public:
     float fillAmount_ = 1.0f;
 };
 
-/// A list of callbacks: persistent calls to a behaviour's method by name (survive cloning, shown
-/// to the inspector) and runtime listeners (not copied when the object is cloned).
+/// Handlers that take one argument (an item number, a switch's new state), reached by name from
+/// the persistent calls of buttons and toggles. A behaviour derives from this as well and lists
+/// them with UI_ARG_CALLS(OnBuySkinButton, ...); the argument text is read as the handler's
+/// parameter type (int, float, bool "true"/"false", or the text itself).
+class ArgumentCalls {
+public:
+    virtual ~ArgumentCalls() = default;
+    /// False when there is no such handler or the text does not read as its parameter.
+    virtual bool CallWithArgument(std::string_view name, const std::string& arg) = 0;
+};
+
+namespace uicall {
+bool Read(const std::string& s, int& out);
+bool Read(const std::string& s, float& out);
+bool Read(const std::string& s, bool& out);
+inline bool Read(const std::string& s, std::string& out) { out = s; return true; }
+template <class C, class A>
+bool Apply(C* self, void (C::*method)(A), const std::string& arg) {
+    std::decay_t<A> value{};
+    if (!Read(arg, value)) return false;
+    (self->*method)(value);
+    return true;
+}
+}  // namespace uicall
+
+#define TW_ARGCALL_ONE(n, m) \
+    if (n == #m) return uicall::Apply(this, &std::remove_pointer_t<decltype(this)>::m, callArg);
+#define UI_ARG_CALLS(...)                                                                   \
+    bool CallWithArgument(std::string_view callName, const std::string& callArg) override { \
+        TW_FOR_EACH(TW_ARGCALL_ONE, callName, __VA_ARGS__)                                  \
+        return false;                                                                       \
+    }
+
+/// A list of callbacks: persistent calls to a behaviour's method by name, each with an optional
+/// argument (survive cloning, shown to the inspector and the driver) and runtime listeners (not
+/// copied when the object is cloned).
 class UIEvent {
 public:
     UIEvent() = default;
-    UIEvent(const UIEvent& o) : targets(o.targets), methods(o.methods) {}
+    UIEvent(const UIEvent& o) : targets(o.targets), methods(o.methods), args(o.args) {}
     UIEvent& operator=(const UIEvent& o) {
         targets = o.targets;
         methods = o.methods;
+        args = o.args;
         listeners_.clear();
         return *this;
     }
     void AddListener(std::function<void()> f) { listeners_.push_back(std::move(f)); }
-    void AddCall(Behaviour* target, std::string method);
+    /// A call of `method` on `target`; with a non-empty `arg` the method takes it (ArgumentCalls).
+    void AddCall(Behaviour* target, std::string method, std::string arg = "");
     void RemoveAllListeners() { listeners_.clear(); }
-    /// Calls every persistent call (CallByName on targets still alive), then every listener.
-    /// A call that throws is logged and the rest still run.
+    /// Calls every persistent call (on targets still alive), then every listener. A call that
+    /// throws is logged and the rest still run.
     void Invoke();
     int listenerCount() const { return static_cast<int>(listeners_.size()); }
     std::vector<Ref<Behaviour>> targets;
     std::vector<std::string> methods;
+    std::vector<std::string> args; ///< "" where a call takes no argument
 
 private:
     std::vector<std::function<void()>> listeners_;
 };
 
+/// A toggle's value-change callbacks: persistent calls by name that hear the new state (a
+/// handler taking a bool through ArgumentCalls, or one without arguments), then listeners.
+class ToggleEvent {
+public:
+    ToggleEvent() = default;
+    ToggleEvent(const ToggleEvent& o) : targets(o.targets), methods(o.methods) {}
+    ToggleEvent& operator=(const ToggleEvent& o) {
+        targets = o.targets;
+        methods = o.methods;
+        listeners_.clear();
+        return *this;
+    }
+    void AddCall(Behaviour* target, std::string method);
+    void push_back(std::function<void(bool)> f) { listeners_.push_back(std::move(f)); }
+    /// The persistent calls only / the listeners only (a toggle runs both, calls first).
+    void Invoke(bool on);
+    void InvokeListeners(bool on);
+    std::vector<Ref<Behaviour>> targets;
+    std::vector<std::string> methods;
+
+private:
+    std::vector<std::function<void(bool)>> listeners_;
+};
+
 class Button final : public Behaviour {
 public:
-    FIELDS(Button, interactable, targetGraphic, onClick.targets, onClick.methods)
+    FIELDS(Button, interactable, targetGraphic, onClick.targets, onClick.methods, onClick.args)
     bool interactable = true;
     Ref<Graphic> targetGraphic; ///< tinted when pressed or disabled (the object's own graphic when empty)
     Color pressedTint{0.8f, 0.8f, 0.8f, 1.0f};
@@ -243,11 +304,11 @@ public:
 /// before this one hears true); without allowSwitchOff the last one on stays on.
 class Toggle final : public Behaviour {
 public:
-    FIELDS(Toggle, isOn_, interactable, group, graphic)
+    FIELDS(Toggle, isOn_, interactable, group, graphic, onValueChanged.targets, onValueChanged.methods)
     bool interactable = true;
     Ref<ToggleGroup> group;
     Ref<Graphic> graphic; ///< the check mark, shown while on
-    std::vector<std::function<void(bool)>> onValueChanged;
+    ToggleEvent onValueChanged;
     bool isOn() const { return isOn_; }
     /// Switches; others in the group switch off; listeners hear each change.
     void SetIsOn(bool on, bool notify = true);

@@ -24,6 +24,17 @@ KeyCode KeyFromScancode(SDL_Scancode code) {
     case SDL_SCANCODE_HOME: return KeyCode::Home;
     case SDL_SCANCODE_END: return KeyCode::End;
     case SDL_SCANCODE_F11: return KeyCode::F11;
+    case SDL_SCANCODE_F1: return KeyCode::F1;
+    case SDL_SCANCODE_F2: return KeyCode::F2;
+    case SDL_SCANCODE_F3: return KeyCode::F3;
+    case SDL_SCANCODE_F4: return KeyCode::F4;
+    case SDL_SCANCODE_F5: return KeyCode::F5;
+    case SDL_SCANCODE_F6: return KeyCode::F6;
+    case SDL_SCANCODE_F7: return KeyCode::F7;
+    case SDL_SCANCODE_F8: return KeyCode::F8;
+    case SDL_SCANCODE_F9: return KeyCode::F9;
+    case SDL_SCANCODE_F10: return KeyCode::F10;
+    case SDL_SCANCODE_F12: return KeyCode::F12;
     default: return KeyCode::None;
     }
 }

@@ -1,0 +1,67 @@
+#include "frontend/SettingPanel.h"
+
+#include "frontend/StartUI.h"
+#include "platform/bridge/HostBridge.h"
+#include "services/AudioManager.h"
+#include "state/AllManager.h"
+
+namespace {
+AudioManager* Audio() { return AudioManager::_instance.get(); }
+
+void SetAlpha(Transform* t, float a) {
+    Image* img = t ? t->gameObject->GetComponent<Image>() : nullptr;
+    if (img) img->color = Color(1.0f, 1.0f, 1.0f, a);
+}
+}  // namespace
+
+void SettingPanel::SetLook(Toggle* toggle, bool on) {
+    if (!toggle) return;
+    Transform* bg = toggle->transform->Find("Background");
+    SetAlpha(bg, on ? 0.0f : 1.0f);
+    SetAlpha(bg ? bg->Find("Checkmark") : nullptr, on ? 1.0f : 0.0f);
+}
+
+void SettingPanel::Start() {
+    // Set quietly: showing the saved state is not a change (no sound, no save).
+    if (Toggle* t = audioToggle.get()) {
+        t->SetIsOn(AllManager::isPlayAudio, false);
+        SetLook(t, AllManager::isPlayAudio);
+    }
+    if (Toggle* t = shakeToggle.get()) {
+        t->SetIsOn(AllManager::isPlayShake, false);
+        SetLook(t, AllManager::isPlayShake);
+    }
+}
+
+void SettingPanel::OnAudioTogger(bool ison) {
+    AudioSource* bg = StartUI::_instance ? StartUI::_instance->audioSource.get() : nullptr;
+    if (audioListener) audioListener->SetEnabled(ison);
+    AllManager::isPlayAudio = ison;
+    if (bg) bg->SetEnabled(ison);
+    if (ison && Audio()) Audio()->ButtonAudio_Play();
+    SetLook(audioToggle.get(), ison);
+    StartUI::SaveJson();
+}
+
+void SettingPanel::OnShakeTogger(bool ison) {
+    if (ison) {
+        if (Audio()) Audio()->ButtonAudio_Play();
+        AllManager::isPlayShake = true;
+        if (Audio()) Audio()->GameShake();
+    } else {
+        AllManager::isPlayShake = false;
+    }
+    SetLook(shakeToggle.get(), ison);
+    StartUI::SaveJson();
+}
+
+void SettingPanel::OnQuitGame() {
+    if (Audio()) Audio()->ButtonAudio_Play();
+}
+
+void SettingPanel::OnCloseButton() {
+    if (StartUI::_instance) StartUI::_instance->ShowEffects();
+    if (Audio()) Audio()->ButtonAudio_Play();
+    gameObject->SetActive(false);
+    HostBridge::Notice("SettingPanelCloseButton");
+}

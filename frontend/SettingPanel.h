@@ -1,0 +1,31 @@
+#pragma once
+// The settings panel: the sound switch, the vibration switch (both saved), and a quit button that
+// only sounds. Each switch shows its state by the alpha of its "Background" (opaque when off) and
+// its "Checkmark" (opaque when on), both white.
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/UI.h"
+
+class SettingPanel : public Behaviour, public ArgumentCalls {
+public:
+    static inline Ref<SettingPanel> _instance;  ///< declared, never set
+
+    Ref<Toggle> audioToggle;
+    Ref<Toggle> shakeToggle;
+    Ref<AudioListener> audioListener;  ///< the start scene's ears
+
+    void OnAudioTogger(bool ison);
+    void OnShakeTogger(bool ison);
+    /// Only the button sound: the game is left by the system's own means.
+    void OnQuitGame();
+    void OnCloseButton();
+    /// Gives a switch the look of `on`.
+    static void SetLook(Toggle* toggle, bool on);
+
+    FIELDS(SettingPanel, audioToggle, shakeToggle, audioListener)
+    CALLS(OnQuitGame, OnCloseButton)
+    UI_ARG_CALLS(OnAudioTogger, OnShakeTogger)
+
+protected:
+    void Start() override;
+};
