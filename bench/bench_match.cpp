@@ -1,73 +1,125 @@
-// A whole three-minute match headless: every frame, every physics step, every behaviour, with
-// the nine rivals roaming. Reported in CPU time; the counter "x_realtime" says how many times
-// faster than real time the match ran.
+// The match as a player meets it, driven by the autopilot (bench/Autopilot.h), which steers to
+// what it can swallow, runs from what can eat it and revives for gold when eaten.
+//
+//   FullMatchHeadless/map   a whole three-minute match headless, in CPU time; "x_realtime" says
+//                           how many times faster than real time it ran, "level" the highest
+//                           level the player reached
+//   MatchPhysicsStep        one physics step of a played match (rivals and swallowed things
+//                           moving), 30 s in
+//   MatchWindowed           a whole match in a 1280x720 window: median, p99 and worst frame, and
+//                           the median frame at each level the player reached (level1_ms ..)
+//   MatchFrameAtLevel/L     300 frames in a window with the player held at level L
+//
+// The windowed ones run Mesa's software renderer with LP_NUM_THREADS=2 unless the environment
+// says otherwise (under xvfb-run -a -s "-screen 0 1280x720x24"); without a display they report an
+// error line and the run still succeeds.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+#include "bench/Autopilot.h"
 #include "content/Content.h"
+#include "match/player/Player_Control.h"
+#include "match/rivals/Enemy_Control.h"
 #include "platform/Runtime.h"
 #include "platform/engine/Engine.h"
 #include "platform/core/Scenes.h"
+#include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/device/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "state/AllManager.h"
 
 namespace {
-void BM_FullMatchHeadless(benchmark::State& state) {
+
+constexpr int kMatchFrames = 181 * 60;  // the clock starts after 1 s and runs 3 minutes
+
+std::unique_ptr<Engine> StartMatch(std::unique_ptr<Backend> backend, int mapId) {
     Debug::SetEcho(false);
     Device::SetPersistentDataPath("/tmp/tornado-bench-data");
-    const int frames = 180 * 60 + 60;
+    AllManager::ResetToDefaults();
+    AllManager::mapId = mapId;
+    auto engine = std::make_unique<Engine>(std::move(backend), 7);
+    InstallPresentation(*engine);
+    RegisterContent(*engine);
+    engine->scenes().LoadNow("MainScene");
+    return engine;
+}
+
+int PlayerLevel() {
+    const Player_Control* p = Player_Control::_instance.get();
+    return p && !p->isDie ? p->windLevel : 0;
+}
+
+void BM_FullMatchHeadless(benchmark::State& state) {
+    int highest = 0, revivals = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        AllManager::ResetToDefaults();
-        AllManager::mapId = static_cast<int>(state.range(0));
-        auto engine = std::make_unique<Engine>(MakeNullBackend(), 7);
-        InstallPresentation(*engine);
-        RegisterContent(*engine);
-        engine->scenes().LoadNow("MainScene");
+        auto engine = StartMatch(MakeNullBackend(), static_cast<int>(state.range(0)));
+        bench::Autopilot pilot(*engine);
         state.ResumeTiming();
-        engine->Frames(frames);
+        for (int f = 0; f < kMatchFrames; ++f) {
+            pilot.Steer();
+            engine->Frame();
+            highest = std::max(highest, PlayerLevel());
+        }
         state.PauseTiming();
+        revivals = pilot.revivals();
         Debug::TakeLines();
         engine.reset();
         state.ResumeTiming();
     }
-    state.counters["match_seconds"] = 181;
+    state.counters["x_realtime"] = benchmark::Counter(kMatchFrames / 60.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["level"] = highest;
+    state.counters["revivals"] = revivals;
 }
 BENCHMARK(BM_FullMatchHeadless)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
-// One physics step of the real match scene (after a few seconds of play, rivals moving).
+// Each iteration plays a frame untimed, moves the match once more as a physics step does (the
+// rivals decide, swallowed things spiral) and times the step that follows.
 void BM_MatchPhysicsStep(benchmark::State& state) {
-    Debug::SetEcho(false);
-    Device::SetPersistentDataPath("/tmp/tornado-bench-data");
-    AllManager::ResetToDefaults();
-    Engine engine(MakeNullBackend(), 7);
-    InstallPresentation(engine);
-    RegisterContent(engine);
-    engine.scenes().LoadNow("MainScene");
-    engine.Frames(300);
-    for (auto _ : state) {
-        engine.physics().Step([](Collider&, Collider&, bool) {});
+    auto engine = StartMatch(MakeNullBackend(), 1);
+    bench::Autopilot pilot(*engine);
+    for (int f = 0; f < 30 * 60; ++f) {
+        pilot.Steer();
+        engine->Frame();
     }
-    state.counters["colliders"] = static_cast<double>(engine.physics().colliderCount());
+    World& world = engine->world();
+    auto dispatch = [&world](Collider& a, Collider& b, bool enter) {
+        world.DispatchTrigger(a, b, enter);
+        world.DispatchTrigger(b, a, enter);
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        pilot.Steer();
+        engine->Frame();
+        engine->clock.inFixedStep = true;
+        world.RunFixedUpdate();
+        state.ResumeTiming();
+        engine->physics().Step(dispatch);
+        state.PauseTiming();
+        engine->clock.inFixedStep = false;
+        state.ResumeTiming();
+    }
+    state.counters["colliders"] = static_cast<double>(engine->physics().colliderCount());
     Debug::TakeLines();
 }
-BENCHMARK(BM_MatchPhysicsStep)->Unit(benchmark::kMicrosecond);
-} // namespace
+BENCHMARK(BM_MatchPhysicsStep)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+}  // namespace
 
 #if TORNADO_HAVE_SDL
-#include <algorithm>
-#include <chrono>
-#include <vector>
 #include "platform/backend/sdl/SdlBackend.h"
 
 namespace {
-// Frame time of the real match scene in a 1280x720 window (Mesa's software renderer under Xvfb
-// in CI, two rendering threads as on a two-core machine). Reports the median and 99th percentile.
-void BM_MatchFrameWindowed(benchmark::State& state) {
+
+std::unique_ptr<Engine> StartWindowedMatch(benchmark::State& state) {
     setenv("LP_NUM_THREADS", "2", 0);
-    Debug::SetEcho(false);
-    Device::SetPersistentDataPath("/tmp/tornado-bench-data");
-    AllManager::ResetToDefaults();
     SdlBackendOptions opt;
     opt.width = 1280;
     opt.height = 720;
@@ -78,26 +130,126 @@ void BM_MatchFrameWindowed(benchmark::State& state) {
     auto backend = MakeSdlBackend(opt, &error);
     if (!backend) {
         state.SkipWithError(("no window: " + error).c_str());
-        return;
+        return nullptr;
     }
-    Engine engine(std::move(backend), 7);
-    InstallPresentation(engine);
-    RegisterContent(engine);
-    engine.scenes().LoadNow("MainScene");
-    engine.Frames(120);
-    std::vector<double> ms;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        engine.Frame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
+    return StartMatch(std::move(backend), 1);
+}
+
+double Millis(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+double Percentile(std::vector<double> ms, int percent) {
+    if (ms.empty()) return 0.0;
     std::sort(ms.begin(), ms.end());
-    if (!ms.empty()) {
-        state.counters["median_ms"] = ms[ms.size() / 2];
-        state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    return ms[std::min(ms.size() - 1, ms.size() * static_cast<size_t>(percent) / 100)];
+}
+
+void BM_MatchWindowed(benchmark::State& state) {
+    auto engine = StartWindowedMatch(state);
+    if (!engine) return;
+    for (auto _ : state) {
+        bench::Autopilot pilot(*engine);
+        std::vector<double> all;
+        std::array<std::vector<double>, 6> byLevel;
+        all.reserve(kMatchFrames);
+        for (int f = 0; f < kMatchFrames; ++f) {
+            pilot.Steer();
+            const int level = PlayerLevel();
+            const auto start = std::chrono::steady_clock::now();
+            engine->Frame();
+            const double ms = Millis(start);
+            state.SetIterationTime(ms / 1000.0);
+            if (f < 60) continue; // the first second: uploads and warm-up
+            all.push_back(ms);
+            byLevel[static_cast<size_t>(level)].push_back(ms);
+        }
+        state.counters["median_ms"] = Percentile(all, 50);
+        state.counters["p99_ms"] = Percentile(all, 99);
+        state.counters["worst_ms"] = Percentile(all, 100);
+        for (int l = 1; l <= 5; ++l)
+            if (!byLevel[static_cast<size_t>(l)].empty())
+                state.counters["level" + std::to_string(l) + "_ms"] = Percentile(byLevel[static_cast<size_t>(l)], 50);
+        state.counters["revivals"] = pilot.revivals();
     }
     Debug::TakeLines();
 }
-BENCHMARK(BM_MatchFrameWindowed)->Unit(benchmark::kMillisecond)->Iterations(300);
-} // namespace
+BENCHMARK(BM_MatchWindowed)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+void BM_MatchFrameAtLevel(benchmark::State& state) {
+    auto engine = StartWindowedMatch(state);
+    if (!engine) return;
+    const int level = static_cast<int>(state.range(0));
+    bench::Autopilot pilot(*engine);
+    // Held at the level: raised again after a revival. The camera settles for two seconds first.
+    auto keepLevel = [&] {
+        Player_Control* p = Player_Control::_instance.get();
+        while (p && !p->isDie && p->windLevel < level) p->UpgradeFill();
+    };
+    for (int f = 0; f < 240; ++f) {
+        keepLevel();
+        pilot.Steer();
+        engine->Frame();
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        keepLevel();
+        pilot.Steer();
+        const auto start = std::chrono::steady_clock::now();
+        engine->Frame();
+        ms.push_back(Millis(start));
+        state.SetIterationTime(ms.back() / 1000.0);
+    }
+    state.counters["median_ms"] = Percentile(ms, 50);
+    state.counters["p99_ms"] = Percentile(ms, 99);
+    state.counters["worst_ms"] = Percentile(ms, 100);
+    Debug::TakeLines();
+}
+BENCHMARK(BM_MatchFrameAtLevel)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(300)->UseManualTime();
+
+// Pictures for looking at the tornado, taken only when TORNADO_BENCH_SCREENSHOT names a folder:
+// the free skin at levels 1, 3 and 5 ("level1.png" ..), a level-5 rival right under the camera at
+// level 1 ("big_rival.png"), and every skin at levels 1 and 4 ("skin3_level4.png").
+void BM_MatchPictures(benchmark::State& state) {
+    const char* dir = std::getenv("TORNADO_BENCH_SCREENSHOT");
+    if (!dir || !*dir) {
+        state.SkipWithError("set TORNADO_BENCH_SCREENSHOT to a folder to take the pictures");
+        return;
+    }
+    for (auto _ : state) {
+        auto shoot = [&](int skin, int level, bool bigRival, const std::string& name) {
+            auto engine = StartWindowedMatch(state);
+            if (!engine) return;
+            AllManager::tornadoNum = skin; // the player is placed, in this skin, at the first frame
+            bench::Autopilot pilot(*engine);
+            for (int f = 0; f < 200; ++f) {
+                Player_Control* p = Player_Control::_instance.get();
+                while (p && !p->isDie && p->windLevel < level) p->UpgradeFill();
+                if (bigRival && p && !p->isDie) {
+                    for (const Ref<Enemy_Control>& e : pilot.rivals())
+                        if (Enemy_Control* r = e.get()) {
+                            while (r->windLevel < 5) r->UpgradeFill();
+                            p->isInvincible = true;
+                            r->transform->SetPosition(p->transform->position() + Vector3(1.5f, 0.0f, -5.0f));
+                            break;
+                        }
+                }
+                pilot.Steer();
+                engine->Frame();
+            }
+            std::string error;
+            if (!engine->backend().Screenshot(std::string(dir) + "/" + name + ".png", error)) state.SkipWithError(error.c_str());
+            Debug::TakeLines();
+        };
+        shoot(1, 1, false, "level1");
+        shoot(1, 3, false, "level3");
+        shoot(1, 5, false, "level5");
+        shoot(1, 1, true, "big_rival");
+        for (int skin = 1; skin <= 8; ++skin)
+            for (int level : {1, 4}) shoot(skin, level, false, "skin" + std::to_string(skin) + "_level" + std::to_string(level));
+    }
+}
+BENCHMARK(BM_MatchPictures)->Iterations(1);
+
+}  // namespace
 #endif
