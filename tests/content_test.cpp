@@ -200,7 +200,18 @@ TEST_F(ContentTest, TemplatesCarryWhatTheGameReadsFromThem) {
         Transform* mag = fx->transform->Find("Mag1");
         ASSERT_NE(mag, nullptr);
         EXPECT_NE(mag->GetComponent<ParticleSystem>(), nullptr);
-        EXPECT_GE(fx->GetComponentsInChildren<ParticleSystem>(true).size(), 5u);
+        // The funnel is a body of translucent, turning layers that fade near the camera, not a
+        // cloud of particles.
+        Transform* funnel = fx->transform->Find("Funnel");
+        ASSERT_NE(funnel, nullptr);
+        const auto layers = funnel->gameObject->GetComponentsInChildren<MeshRenderer>(true);
+        EXPECT_GE(layers.size(), 2u);
+        for (MeshRenderer* layer : layers) {
+            EXPECT_EQ(render::ShaderFromName(layer->material()->shader), render::ShaderKind::TransparentDiffuse);
+            EXPECT_TRUE(layer->material()->boundedFill);
+            EXPECT_NE(layer->material()->uvScroll, Vector2(0.0f));
+        }
+        EXPECT_LE(fx->GetComponentsInChildren<ParticleSystem>(true).size(), 4u);
         EXPECT_EQ(fx->transform->GetChild(fx->transform->childCount() - 1)->gameObject->name, "pedestal");
     }
     for (int n = 1; n <= 7; ++n) {

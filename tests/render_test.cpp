@@ -15,6 +15,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/backend/Backend.h"
 #include "platform/device/FileSystem.h"
+#include "platform/render/FillBound.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/Textures.h"
@@ -183,6 +184,50 @@ TEST(Textures, PngRoundTripAndUnreadableFiles) {
 // 2y + j) is 9/16 of texel (x, y), 3/16 of each neighbour on its side and 1/16 of the diagonal
 // one, edges clamped, rounded half up. Checked for odd and even widths (the wide path and the
 // tail), rows read bottom up, and the two halves done separately as the two threads do.
+// Bounded fill: what a sprite or an effect body may cover of the view, however near or big.
+TEST(FillBound, SpritesShrinkToAShareOfTheViewAndFadeAtTheCamera) {
+    const float focal = 1.0f / std::tan(glm::radians(30.0f)), nearPlane = 0.3f;
+    struct Case {
+        const char* what;
+        float size, depth;
+        float alphaMin, alphaMax;
+        bool shrunk;
+    };
+    const Case cases[] = {
+        {"at the camera", 2.0f, 0.0f, 0.0f, 0.0f, true},
+        {"behind the camera", 2.0f, -4.0f, 0.0f, 0.0f, true},
+        {"just past the near plane", 0.2f, 0.35f, 0.0f, 0.01f, true},
+        {"filling the screen", 60.0f, 10.0f, 1.0f, 1.0f, true},
+        {"an ordinary puff", 1.0f, 20.0f, 1.0f, 1.0f, false},
+        {"not a number", 1.0f, NAN, 0.0f, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const render::BoundedSprite b = render::BoundSprite(c.size, c.depth, focal, nearPlane);
+        EXPECT_GE(b.alpha, c.alphaMin);
+        EXPECT_LE(b.alpha, c.alphaMax);
+        if (c.shrunk) {
+            EXPECT_LT(b.size, c.size);
+        } else {
+            EXPECT_FLOAT_EQ(b.size, c.size);
+        }
+        if (b.alpha > 0.0f) {
+            EXPECT_LE(render::ViewShare(b.size, c.depth, focal), render::kMaxSpriteShare * 1.0001f);
+        }
+    }
+}
+
+TEST(FillBound, BodiesFadeAsTheyGrowOverTheViewAndVanishAroundTheCamera) {
+    const float focal = 2.0f;  // share = size / depth
+    EXPECT_FLOAT_EQ(render::BodyFade(4.0f, 10.0f, focal, false), 1.0f);
+    EXPECT_FLOAT_EQ(render::BodyFade(render::kBodyFadeStart * 10.0f, 10.0f, focal, false), 1.0f);
+    const float half = 0.5f * (render::kBodyFadeStart + render::kBodyFadeEnd);
+    EXPECT_NEAR(render::BodyFade(half * 10.0f, 10.0f, focal, false), 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(render::BodyFade(render::kBodyFadeEnd * 10.0f, 10.0f, focal, false), 0.0f);
+    EXPECT_FLOAT_EQ(render::BodyFade(4.0f, 0.0f, focal, false), 0.0f);  // centred on the camera
+    EXPECT_FLOAT_EQ(render::BodyFade(0.5f, 30.0f, focal, true), 0.0f);  // the camera inside it
+}
+
 TEST(Shaders, NamesMapToKindsAndBack) {
     const std::vector<std::pair<std::string, render::ShaderKind>> cases = {
         {"Standard", render::ShaderKind::Standard},
@@ -612,6 +657,38 @@ TEST_F(GlRenderTest, GlyphAtlasCoverageTintsTheVertexColour) {
     const glm::ivec3 empty = Pixel(image, 250, 83);
     EXPECT_NE(empty, glm::ivec3(255, 255, 0));
     EXPECT_GT(empty.b, 150) << "the sky shows through uncovered glyph texels";
+}
+
+// A particle at the camera draws nothing; one big enough to fill the screen covers only a small
+// part of it; a translucent effect around the camera is not drawn at all.
+TEST_F(GlRenderTest, TranslucentThingsNearTheCameraCoverLittleOfThePicture) {
+    static const render::MeshId box = render::RegisterMesh(render::MakeBox());
+    render::FrameData frame;
+    frame.camera.view = render::LookAtView({0, 0, 0}, {0, 0, 1});
+    const render::TextureData empty = Shoot(frame, "bound_empty");
+    auto changed = [&](const render::TextureData& image) {
+        int n = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) n += Pixel(image, x, y) != Pixel(empty, x, y);
+        return static_cast<float>(n) / static_cast<float>(image.width * image.height);
+    };
+    const glm::vec4 red(1, 0, 0, 1);
+    render::FrameData atCamera = frame;
+    atCamera.particles.push_back(render::ParticleBatch{{render::Particle{{0, 0, 0.1f}, 5.0f, 0, red}}});
+    EXPECT_EQ(changed(Shoot(atCamera, "bound_at_camera")), 0.0f);
+
+    render::FrameData filling = frame;
+    filling.particles.push_back(render::ParticleBatch{{render::Particle{{0, 0, 10.0f}, 80.0f, 0, red}}});
+    const float covered = changed(Shoot(filling, "bound_filling"));
+    EXPECT_GT(covered, 0.0f);
+    EXPECT_LT(covered, 0.05f);
+
+    render::FrameData around = frame;
+    render::DrawItem body = Item(box, {0, 0, 0}, {30, 30, 30}, glm::vec4(1, 0, 0, 0.8f));
+    body.shader = render::ShaderKind::TransparentDiffuse;
+    body.boundedFill = true;
+    around.items.push_back(body);
+    EXPECT_EQ(changed(Shoot(around, "bound_around")), 0.0f);
 }
 
 TEST_F(GlRenderTest, SurvivesEmptyBrokenAndTinyFrames) {

@@ -15,6 +15,8 @@ struct Material {
     Color color{1.0f};
     render::TextureId texture = 0;
     Color tint{1.0f};
+    Vector2 uvScroll{0.0f};    ///< the texture slides by this much per second (u around, v up)
+    bool boundedFill = false;  ///< fades near the camera and when it would fill much of the view
 };
 
 class MeshRenderer final : public Component {

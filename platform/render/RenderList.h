@@ -49,6 +49,9 @@ struct DrawItem {
     ShaderKind shader = ShaderKind::Standard;
     TextureId texture = 0;
     bool castShadow = true;
+    glm::vec2 uvScroll{0.0f}; ///< texture coordinates slide by this much per second of FrameData::time
+    /// Faded out as it comes near the camera or grows over a large share of the view (effects)
+    bool boundedFill = false;
 };
 
 enum class BlendMode : uint8_t { Alpha, Additive };
@@ -106,6 +109,7 @@ struct FrameData {
     std::vector<ParticleBatch> particles;
     std::vector<UIBatch> ui;
     glm::vec2 canvasSize{1920.0f, 1080.0f}; ///< size of the UI coordinate space
+    double time = 0.0; ///< seconds of game time: what scrolling textures move by
 };
 
 /// Texture data uploaded once; RGBA8 or single-channel (R8) pixels, rows top to bottom.

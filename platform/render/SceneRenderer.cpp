@@ -48,6 +48,7 @@ void Collect(render::FrameData& frame) {
         frame.camera.nearPlane = cam->nearClipPlane;
         frame.camera.farPlane = cam->farClipPlane;
     }
+    frame.time = Time::time();
     frame.items.reserve(Renderers().size());
     for (MeshRenderer* r : Renderers()) {
         if (!r->isEnabled() || r->mesh == 0 || !r->gameObject->activeInHierarchy()) continue;
@@ -58,6 +59,8 @@ void Collect(render::FrameData& frame) {
             item.color = m->color * m->tint;
             item.shader = render::ShaderFromName(m->shader);
             item.texture = m->texture;
+            item.uvScroll = m->uvScroll;
+            item.boundedFill = m->boundedFill;
         }
         item.castShadow = r->castShadows;
         frame.items.push_back(item);

@@ -23,7 +23,7 @@ void GlRenderer::Impl::DrawQuads(size_t first, size_t count, void (*point)(size_
 void GlRenderer::Impl::DrawGroupInstanced(const DrawGroup& g, GLuint buffer) {
     glBindVertexArray(g.mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    PointInstances(g.first);
+    PointInstances(g.first, buffer == blendedInstanceBuffer);
     glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr, g.count);
     ++stats.drawCalls;
 }

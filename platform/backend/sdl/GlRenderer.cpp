@@ -39,6 +39,7 @@ void GlRenderer::Impl::Render(const render::FrameData& frame, int width, int hei
     const glm::mat4 projection = render::ProjectionMatrix(frame.camera, view.aspect);
     view.viewProj = projection * worldToView;
     view.focal = projection[1][1];
+    view.nearPlane = std::isfinite(frame.camera.nearPlane) ? frame.camera.nearPlane : 0.3f;
     view.eye = glm::vec3(view.invView[3]);
     view.forward = glm::vec3(view.invView[2]);
     view.forward = glm::length(view.forward) > 1e-6f ? glm::normalize(view.forward) : glm::vec3(0, 0, 1);

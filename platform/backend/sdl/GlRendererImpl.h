@@ -18,6 +18,7 @@
 #include <vector>
 #include <glm/gtc/type_ptr.hpp>
 #include "platform/backend/sdl/GlRenderer.h"
+#include "platform/render/FillBound.h"
 #include "platform/render/Frustum.h"
 
 namespace glr {
@@ -36,6 +37,13 @@ struct GpuVertex {
 struct Instance {
     glm::mat4 model;
     glm::vec4 color;
+};
+
+// A blended item's instance also says how far its texture has slid (in x, y).
+struct BlendedInstance {
+    glm::mat4 model;
+    glm::vec4 color;
+    glm::vec4 uvShift;
 };
 
 // Particles and blob shadows are plain quads built on the CPU, four corners each, drawn with
@@ -76,7 +84,7 @@ struct UiVertexGpu {
 };
 
 // Attribute slots shared by the scene programs and the mesh VAOs.
-constexpr GLuint kInstanceSlot = 4; // 4..7 model columns, 8 colour
+constexpr GLuint kInstanceSlot = 4; // 4..7 model columns, 8 colour, 9 texture slide (blended items)
 constexpr float kShadowLift = 0.04f;      // blobs float this far above the ground (roads lie below)
 constexpr float kShadowFadeHeight = 25.0f; // objects lifted this high cast no shadow any more
 constexpr float kBackdropSize = 150.0f;    // items this big (the ground) are drawn after the rest
@@ -153,6 +161,7 @@ struct BlendedEntry {
     float distance;
     bool particles;
     size_t index; // item index, or index into the particle draws
+    float fade = 1.0f; // factor on an item's alpha (bounded fill)
 };
 
 // Per-frame camera values every pass uses.
@@ -164,6 +173,7 @@ struct View {
     glm::vec4 depthRow; // dot(depthRow, world) = depth in front of the camera
     glm::vec3 toSun;
     float aspect;
+    float nearPlane;
 };
 
 struct GlRenderer::Impl {
@@ -234,7 +244,8 @@ struct GlRenderer::Impl {
     std::vector<Sorted> opaque;
     const render::FrameData* frame_ = nullptr; // the frame being collected
     std::vector<const GlMesh*> itemMesh;
-    std::vector<Instance> instances, blendedInstances;
+    std::vector<Instance> instances;
+    std::vector<BlendedInstance> blendedInstances;
     std::vector<DrawGroup> opaqueGroups;
     std::vector<BlendedEntry> blended;
     std::vector<size_t> transparentInstance; // per item index: its instance slot (transparent items)
@@ -242,6 +253,7 @@ struct GlRenderer::Impl {
     std::vector<PointVertex> pointVertices;
     std::vector<ParticleDraw> particleDraws;
     std::vector<std::pair<float, uint32_t>> particleOrder;
+    std::vector<render::BoundedSprite> particleBound; // per particle of the batch being collected
     std::vector<BlobVertex> blobs; // four corners per shadow
     std::vector<UiVertexGpu> uiVertices;
     std::vector<UiRun> uiRuns;
@@ -257,7 +269,8 @@ struct GlRenderer::Impl {
     static std::vector<uint32_t> TopsFirst(const render::MeshData& mesh);
 
     // Points the bound VAO's instance attributes at instance `first` of the instance buffer.
-    static void PointInstances(size_t first);
+    // Blended items' instances carry their texture slide; the others read it as 0.
+    static void PointInstances(size_t first, bool blended);
 
     static void Upload(GlTexture& t, const render::TextureData& data);
 

@@ -129,7 +129,8 @@ const GlMesh* GlRenderer::Impl::Mesh(render::MeshId id) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
-    PointInstances(0);
+    glVertexAttribDivisor(kInstanceSlot + 5, 1);
+    PointInstances(0, false);
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(data->indices.size());
     m.bounds = Aabb{data->boundsMin, data->boundsMax};
@@ -167,14 +168,21 @@ std::vector<uint32_t> GlRenderer::Impl::TopsFirst(const render::MeshData& mesh) 
     return out;
 }
 
-void GlRenderer::Impl::PointInstances(size_t first) {
-    const GLsizei stride = sizeof(Instance);
-    const size_t base = first * sizeof(Instance);
+void GlRenderer::Impl::PointInstances(size_t first, bool blended) {
+    const GLsizei stride = blended ? sizeof(BlendedInstance) : sizeof(Instance);
+    const size_t base = first * static_cast<size_t>(stride);
     for (GLuint c = 0; c < 4; ++c)
         glVertexAttribPointer(kInstanceSlot + c, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
     glVertexAttribPointer(kInstanceSlot + 4, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    if (blended) {
+        glEnableVertexAttribArray(kInstanceSlot + 5);
+        glVertexAttribPointer(kInstanceSlot + 5, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(BlendedInstance, uvShift)));
+    } else {
+        glDisableVertexAttribArray(kInstanceSlot + 5); // reads the constant 0 set in Init
+    }
 }
 
 void GlRenderer::Impl::Upload(GlTexture& t, const render::TextureData& data) {
@@ -351,6 +359,7 @@ bool GlRenderer::Impl::Init(const RendererSettings& s, std::string* error) {
         !BuildProgram(present, shaders::kPresentVertex, shaders::kPresentFragment, "", "present", error))
         return false;
 
+    glVertexAttrib4f(kInstanceSlot + 5, 0.0f, 0.0f, 0.0f, 0.0f);
     glGenBuffers(1, &instanceBuffer);
     glGenBuffers(1, &blendedInstanceBuffer);
     GlTexture white;

@@ -156,7 +156,13 @@ void GlRenderer::Impl::CollectItems(const render::FrameData& frame, const render
         const glm::vec3 centre = 0.5f * (box.min + box.max);
         const float depth = glm::dot(centre - view.eye, view.forward);
         if (item.shader == render::ShaderKind::TransparentDiffuse) {
-            blended.push_back(BlendedEntry{glm::dot(centre - view.eye, centre - view.eye), false, i});
+            float fade = 1.0f;
+            if (item.boundedFill) {
+                const bool inside = glm::all(glm::lessThanEqual(box.min, view.eye)) && glm::all(glm::lessThanEqual(view.eye, box.max));
+                fade = render::BodyFade(std::max({size.x, size.y, size.z}), glm::length(centre - view.eye), view.focal, inside);
+                if (!(fade * item.color.a >= 1.0f / 255.0f)) continue;
+            }
+            blended.push_back(BlendedEntry{glm::dot(centre - view.eye, centre - view.eye), false, i, fade});
             continue;
         }
         opaque.push_back(Sorted{GroupKey(item.shader, item.mesh, item.texture), box.max.y, depth, i, -1,
@@ -191,18 +197,22 @@ void GlRenderer::Impl::CollectParticles(const render::FrameData& frame, const re
         glm::vec3 lo(1e30f), hi(-1e30f), sum(0.0f);
         float largest = 0.0f; // the biggest particle's size over its depth
         particleOrder.clear();
+        particleBound.resize(batch.particles.size());
         for (uint32_t k = 0; k < batch.particles.size(); ++k) {
             const render::Particle& p = batch.particles[k];
             if (!Finite(p.position) || !std::isfinite(p.size) || !std::isfinite(p.rotation) || !(p.size > 0.0f))
                 continue;
-            if (!(p.color.a >= 1.0f / 255.0f)) continue; // faded out (or just born): nothing to see
-            const float r = p.size * 0.5f;
+            const float depth = glm::dot(p.position - view.eye, view.forward);
+            // Near the camera or over a large share of the view: shrunk and faded (bounded fill).
+            const render::BoundedSprite bound = render::BoundSprite(p.size, depth, view.focal, view.nearPlane);
+            if (!(p.color.a * bound.alpha >= 1.0f / 255.0f)) continue; // faded out (or just born): nothing to see
+            particleBound[k] = bound;
+            const float r = bound.size * 0.5f;
             lo = glm::min(lo, p.position - r);
             hi = glm::max(hi, p.position + r);
             sum += p.position;
-            const float depth = glm::dot(p.position - view.eye, view.forward);
             particleOrder.emplace_back(depth, k);
-            if (depth > 0.0f) largest = std::max(largest, p.size / depth);
+            largest = std::max(largest, bound.size / depth);
         }
         if (particleOrder.empty() || !frustum.Intersects(Aabb{lo, hi})) continue;
         // Points only while none would be bigger than the driver draws points.
@@ -213,15 +223,17 @@ void GlRenderer::Impl::CollectParticles(const render::FrameData& frame, const re
             std::sort(particleOrder.begin(), particleOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& [depth, index] : particleOrder) {
             const render::Particle& p = batch.particles[index];
+            const render::BoundedSprite& bound = particleBound[index];
+            const glm::vec4 color(glm::vec3(p.color), p.color.a * bound.alpha);
             if (points) {
-                pointVertices.push_back(PointVertex{p.position, p.size, p.color});
+                pointVertices.push_back(PointVertex{p.position, bound.size, color});
                 continue;
             }
             const float c = std::cos(p.rotation), s = std::sin(p.rotation);
-            const ParticleVertex v{p.position, {}, {}, p.color};
+            const ParticleVertex v{p.position, {}, {}, color};
             for (const glm::vec2 k : {glm::vec2(-0.5f, -0.5f), glm::vec2(0.5f, -0.5f), glm::vec2(-0.5f, 0.5f), glm::vec2(0.5f, 0.5f)}) {
                 ParticleVertex& out = particleVertices.emplace_back(v);
-                out.offset = glm::vec2(c * k.x - s * k.y, s * k.x + c * k.y) * p.size;
+                out.offset = glm::vec2(c * k.x - s * k.y, s * k.x + c * k.y) * bound.size;
                 out.corner = k;
             }
         }
@@ -239,7 +251,9 @@ void GlRenderer::Impl::OrderBlended(const render::FrameData& frame) {
         if (e.particles) continue;
         const render::DrawItem& item = frame.items[e.index];
         transparentInstance[e.index] = blendedInstances.size();
-        blendedInstances.push_back(Instance{item.world, item.color});
+        const glm::dvec2 slid = glm::fract(glm::dvec2(item.uvScroll) * frame.time);
+        const glm::vec4 uvShift = std::isfinite(slid.x) && std::isfinite(slid.y) ? glm::vec4(slid, 0.0f, 0.0f) : glm::vec4(0.0f);
+        blendedInstances.push_back(BlendedInstance{item.world, glm::vec4(glm::vec3(item.color), item.color.a * e.fade), uvShift});
     }
 }
 

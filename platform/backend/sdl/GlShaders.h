@@ -19,6 +19,7 @@ layout(location = 5) in vec4 iModel1;
 layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iUvShift;  // how far the texture has slid (blended items; else 0)
 
 uniform mat4 uViewProj;
 uniform vec4 uViewDepth;  // dot(uViewDepth, world) = distance in front of the camera
@@ -58,7 +59,7 @@ void main() {
 #endif
     vFog = (dot(uViewDepth, world) - uFogRange.x) * uFogRange.y;
 #ifdef TEXTURED
-    vUV = aUV;
+    vUV = aUV + iUvShift.xy;
 #endif
     gl_Position = uViewProj * world;
 }
