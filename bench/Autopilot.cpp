@@ -5,7 +5,7 @@
 #include "match/player/Object_Control.h"
 #include "match/player/Player_Control.h"
 #include "match/rivals/Enemy_Control.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/World.h"
 #include "platform/input/VirtualJoystick.h"
 #include "state/AllManager.h"

@@ -90,14 +90,17 @@ void BM_MatchPhysicsStep(benchmark::State& state) {
         engine->Frame();
     }
     World& world = engine->world();
-    auto dispatch = [&world](Collider& a, Collider& b, bool enter) {
-        world.DispatchTrigger(a, b, enter);
-        world.DispatchTrigger(b, a, enter);
+    auto dispatch = [&world](Collider& a, Collider& b, bool enter) { // as the frame does it
+        const Handle ha = a.handle(), hb = b.handle();
+        GameObject* gb = b.gameObject;
+        world.DispatchTrigger(*a.gameObject, b, hb, enter);
+        if (ObjectTable::Get(ha) && ObjectTable::Get(hb)) world.DispatchTrigger(*gb, a, ha, enter);
     };
     for (auto _ : state) {
         state.PauseTiming();
         pilot.Steer();
         engine->Frame();
+        const World::Running running(world);
         engine->clock.inFixedStep = true;
         world.RunFixedUpdate();
         state.ResumeTiming();
