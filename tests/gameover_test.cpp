@@ -262,12 +262,41 @@ TEST_F(GameOverScene, GameOverGoldShortNoticeAtMostOncePer2s) {
     EXPECT_TRUE(ui->GameOverPanel->gameObject->activeSelf());
 }
 
-TEST_F(GameOverScene, GameOverCountdownStopsAtZeroAndNothingHappens) {
+TEST_F(GameOverScene, GameOverCountdownEndsTheMatchAtZeroAndTheOfferWithIt) {
+    AllManager::playerGold = 300;
+    player->goldCount = 6;
+    player->beatCount = 1;
+    engine->Frames(70);  // the clock runs: 2:59
     Die();
-    engine->Frames(15 * 60);
-    EXPECT_EQ(js->text, "0");
-    EXPECT_TRUE(player->isDie);
+    // One step a second of game time.
+    engine->Frames(60 * 3 + 2);
+    EXPECT_EQ(js->text, "7");
     EXPECT_TRUE(ui->GameOverPanel->gameObject->activeSelf());
+    manager->playerRankName_Text->text = "8";  // the rank of the moment the offer runs out
+    engine->Frames(60 * 7);
+    EXPECT_EQ(js->text, "0");
+
+    // The match is over for the player, as at 0:00.
+    EXPECT_FALSE(ui->GameOverPanel->gameObject->activeSelf());
+    EXPECT_TRUE(ui->GameWinPanel->gameObject->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_TRUE(Contains(HostBridge::TakeSentTexts(), "OpenGameOverClose"));
+    EXPECT_EQ(Result("RankValueNum"), "8");
+    EXPECT_EQ(Result("GoldValueText"), "6");
+    EXPECT_EQ(AllManager::playerGold, 306);
+    EXPECT_EQ(SavedFile()["Save_playerGold"], 306);
+    // The clock stopped where it was (2:49), it does not jump to 0:xx.
+    EXPECT_EQ(ui->timeMinute_Text->text + ui->timeSScond_Text->text + ui->timeSecond_Text->text, "249");
+
+    // Too late for a revival now, for gold or for an advertisement.
+    ui->OnGoldRsurgenceButton();
+    HostBridge::ReportGranted("RewardOnAdRsurgenceButton");
+    ui->AdRsurgenceCallBack();
+    engine->Frame();
+    EXPECT_TRUE(player->isDie);
+    EXPECT_FALSE(player->gameObject->activeSelf());
+    EXPECT_EQ(AllManager::playerGold, 306);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
 }
 
 TEST_F(GameOverScene, GameOverAdRevivalRunsOnceAndIgnoresALivingPlayer) {
@@ -293,6 +322,28 @@ TEST_F(GameOverScene, GameOverAdRevivalRunsOnceAndIgnoresALivingPlayer) {
     Die();
     SdkManager::Dispatch("AdRsuCall", "");
     EXPECT_FALSE(player->isDie);
+}
+
+TEST_F(GameOverScene, GameOverEatenPlayerStaysStillThroughABoostUntilRevived) {
+    Image* charge = ui->addSpeedButton->GetComponent<Image>();
+    ui->OnAddSpeedButtonEvent();
+    EXPECT_EQ(joystick->speed, 14.0f);
+    Die();
+    // The boost ends while the death panel is open, and a press of the button comes through.
+    charge->SetFillAmount(0.0f);
+    engine->Frame();
+    EXPECT_EQ(joystick->speed, 0.0f);
+    ui->OnAddSpeedButtonEvent();
+    EXPECT_EQ(joystick->speed, 0.0f);
+    charge->SetFillAmount(0.0f);
+    engine->Frame();
+    EXPECT_EQ(joystick->speed, 0.0f);
+
+    ui->AdRsurgenceCallBack();
+    EXPECT_EQ(joystick->speed, 11.0f);
+    charge->SetFillAmount(0.0f);
+    engine->Frame();
+    EXPECT_EQ(joystick->speed, 10.0f);  // the next boost end, as before
 }
 
 // ---- match end ---------------------------------------------------------------------------------------

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "content/Content.h"
+#include "match/hud/UIManager.h"
+#include "match/player/Object_Control.h"
 #include "match/player/ParticlesSize.h"
 #include "match/player/Player_Control.h"
 #include "match/rivals/Enemy_Control.h"
@@ -18,6 +21,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/core/Scenes.h"
 #include "platform/device/Log.h"
+#include "platform/input/VirtualJoystick.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Components.h"
 #include "platform/ui/UI.h"
 #include "state/AllManager.h"
@@ -498,6 +503,86 @@ TEST_F(MatchManagerTest, MatchSceneStartsWithTenTornadoesAndGold) {
     EXPECT_EQ(gm->playerRankName_Text->text, "1");
     ASSERT_TRUE(Player_Control::_instance);
     EXPECT_EQ(Player_Control::_instance->windLevel, 1);
+}
+
+// Whole seeded matches (3 and 7 found the faults below): the player steers a wide loop, is eaten
+// now and then and revived by an advertisement 2 s later. After every frame: an alive player is on
+// the map; an eaten one gains nothing and cannot move; a revived one is at a clean level 1; a
+// rival back at level 1 shows its label at its normal size; every object whose collider a contact
+// switched off is being swallowed or hidden.
+TEST_F(MatchManagerTest, MatchSeededMatchesKeepTheRulesEveryFrame) {
+    for (uint64_t seed : {3u, 7u}) {
+        SCOPED_TRACE(seed);
+        engine.reset();
+        AllManager::ResetToDefaults();
+        engine = std::make_unique<Engine>(MakeNullBackend(), seed);
+        RegisterContent(*engine);
+        if (!engine->scenes().Has("MainScene")) GTEST_SKIP() << "no MainScene registered";
+        engine->scenes().LoadNow("MainScene");
+        engine->Frames(2);
+        Player_Control* pc = Player_Control::_instance.get();
+        UIManager* hud = UIManager::_instance.get();
+        ASSERT_TRUE(pc && hud && pc->etc);
+        std::vector<Enemy_Control*> rivals;
+        for (Transform* t : GoManage::_instance->playerList)
+            if (auto* ec = t->GetComponent<Enemy_Control>()) rivals.push_back(ec);
+        ASSERT_EQ(rivals.size(), 9u);
+        const float labelScale = rivals[0]->canvas->lossyScale().x;
+        std::vector<Object_Control*> things = GameObject::Find("map")->GetComponentsInChildren<Object_Control>(true);
+        auto colliderOff = [](Object_Control* o) {
+            for (Collider* c : std::initializer_list<Collider*>{o->GetComponent<BoxCollider>(), o->GetComponent<CapsuleCollider>(),
+                                                                o->GetComponent<SphereCollider>(), o->GetComponent<MeshCollider>()})
+                if (c) return !c->isEnabled();
+            return false;
+        };
+
+        int deaths = 0, deadFrames = 0, levelAtDeath = 0, checkedReturns = 0;
+        std::set<Object_Control*> unmarked;
+        for (int f = 0; f < 178 * 60; f++) {
+            if (f % 220 == 0) {
+                const float a = static_cast<float>(f / 220) * 2.1f;
+                pc->etc->SetScriptDirection(Vector2(std::cos(a), std::sin(a)));
+            }
+            engine->Frame();
+            const Vector3 p = pc->transform->position();
+            if (!pc->isDie) {
+                ASSERT_LE(std::fabs(p.x), 199.0f) << "frame " << f;
+                ASSERT_LE(std::fabs(p.z), 111.5f) << "frame " << f;
+                deadFrames = 0;
+            } else {
+                if (deadFrames++ == 0) {
+                    deaths++;
+                    levelAtDeath = pc->windLevel;
+                }
+                ASSERT_EQ(pc->windLevel, levelAtDeath) << "frame " << f;
+                ASSERT_EQ(pc->currentExp, 0) << "frame " << f;
+                ASSERT_EQ(pc->exp, 10) << "frame " << f;
+                ASSERT_EQ(pc->etc->speed, 0.0f) << "frame " << f;
+                if (deadFrames == 120) {
+                    hud->AdRsurgenceCallBack();
+                    ASSERT_EQ(pc->windLevel, 1);
+                    ASSERT_EQ(pc->exp, 10);
+                    ASSERT_EQ(pc->currentExp, 0);
+                }
+            }
+            for (Enemy_Control* r : rivals) {
+                if (r->windLevel != 1 || r->isWaitingReturn() || r->transform->position().y < -1.0f) continue;
+                ASSERT_NEAR(r->canvas->lossyScale().x, labelScale, 1e-4f) << r->gameObject->name << " frame " << f;
+                checkedReturns++;
+            }
+            if (f % 60 == 59) {
+                // Off, unmarked and in its place a whole second long: left behind for good.
+                std::set<Object_Control*> now;
+                for (Object_Control* o : things)
+                    if (colliderOff(o) && !o->isRoolUp && o->transform->position().y > -900.0f) now.insert(o);
+                for (Object_Control* o : now) ASSERT_FALSE(unmarked.count(o)) << o->gameObject->name << " frame " << f;
+                unmarked.swap(now);
+            }
+        }
+        EXPECT_GT(deaths, 2);
+        EXPECT_GT(checkedReturns, 0);
+        Debug::TakeLines();
+    }
 }
 
 }  // namespace

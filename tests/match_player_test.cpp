@@ -18,7 +18,6 @@
 #include "match/rivals/Enemy_Control.h"
 #include "match/rivals/GoManage.h"
 #include "match/world/GoldRot.h"
-#include "platform/motion/FrameSpin.h"
 #include "match/world/ObjectFloat.h"
 #include "match/world/ObjectShake.h"
 #include "match/world/Rotate.h"
@@ -332,6 +331,47 @@ TEST_F(MatchPlayerScene, MatchPlayerMapClampHoldsEdgesAndHeight) {
     }
 }
 
+TEST_F(MatchPlayerScene, MatchPlayerNoFrameEndsOffTheMapWhateverMovesItLast) {
+    // A joystick whose update comes after the player's, as the match's HUD controls do.
+    auto* late = GameObject::Create("Controls")->AddComponent<VirtualJoystick>();
+    late->controlled = player->transform;
+    late->speed = 10.0f;
+    struct Case {
+        Vector3 from;
+        Vector2 stick;
+    };
+    const Case cases[] = {{{198.9f, 0, 0}, {1, 0}}, {{-198.9f, 0, 0}, {-1, 0}},
+                          {{0, 0, 111.4f}, {0, 1}}, {{198.9f, 0, -111.4f}, {1, -1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.x + c.from.z);
+        player->transform->SetPosition(c.from);
+        late->SetScriptDirection(c.stick);
+        for (int f = 0; f < 20; f++) {
+            engine->Frame();
+            const Vector3 p = player->transform->position();
+            ASSERT_LE(std::fabs(p.x), 199.0f) << "frame " << f;
+            ASSERT_LE(std::fabs(p.z), 111.5f) << "frame " << f;
+        }
+    }
+    late->SetScriptDirection(Vector2(0.0f));
+}
+
+TEST_F(MatchPlayerScene, MatchPlayerRevivalStartsFromACleanLevelOne) {
+    manager->playerCs = player;
+    const Vector3 label = player->playerMsgPanel->transform->localPosition();
+    for (int i = 0; i < 4; i++) player->UpgradeFill();
+    player->currentExp = 120;
+    player->isDie = true;
+    manager->PlayerResurgenece();
+    EXPECT_FALSE(player->isDie);
+    EXPECT_EQ(player->windLevel, 1);
+    EXPECT_EQ(player->exp, 10);
+    EXPECT_EQ(player->currentExp, 0);
+    EXPECT_TRUE(Near(player->transform->localScale(), Vector3(1)));
+    EXPECT_TRUE(Near(player->playerMsgPanel->transform->localPosition(), label));
+    EXPECT_FALSE(player->isUpdateCmaeraPos);
+}
+
 TEST_F(MatchPlayerScene, MatchPlayerShieldLastsFiveSeconds) {
     player->StartInvincible();
     EXPECT_TRUE(player->isInvincible);
@@ -628,6 +668,67 @@ TEST_F(MatchPlayerScene, MatchContactsLargerRivalEatsUnlessShielded) {
     }
 }
 
+TEST_F(MatchPlayerScene, MatchContactsNothingCreditsAnEatenPlayer) {
+    // A tower worth a full bar and a larger rival reach the player in the same physics step; then
+    // the tower's swallow steps run while the player is dead.
+    struct Case {
+        const char* what;
+        bool rivalFirst;  ///< the rival is made first: its contact comes first
+    };
+    for (const Case c : {Case{"tower first", false}, Case{"rival first", true}}) {
+        SCOPED_TRACE(c.what);
+        player->gameObject->SetActive(true);
+        player->isDie = false;
+        player->windLevel = 4;
+        player->exp = 300;
+        player->currentExp = 290;
+        Enemy_Control* big = c.rivalFirst ? Rival("巨无霸", 5, 0) : nullptr;
+        Object_Control* tower = Thing(3);  // worth 12
+        if (!big) big = Rival("巨无霸", 5, 0);
+        tower->transform->SetPosition(player->transform->position());
+        big->transform->SetPosition(player->transform->position());
+        engine->Frames(3);
+        ASSERT_TRUE(player->isDie);
+        engine->Frames(60 * 4);
+        EXPECT_EQ(player->windLevel, 4);
+        EXPECT_EQ(player->exp, 10);
+        EXPECT_EQ(player->currentExp, 0);
+        EXPECT_EQ(player->minute, 0);
+        EXPECT_TRUE(ChildrenNamed(hud->transform, "Minute_Text(Clone)").empty());
+        // The tower is not left behind half taken: it is hidden to come back, or stands whole.
+        const bool hidden = tower->transform->position().y == -1000.0f;
+        EXPECT_TRUE(hidden || (tower->GetComponent<BoxCollider>()->isEnabled() && !tower->isRoolUp));
+        DestroyImmediate(big->gameObject);
+        DestroyImmediate(tower->gameObject);
+        hud->GameOverPanel->gameObject->SetActive(false);
+        engine->Frames(2);
+    }
+}
+
+TEST_F(MatchPlayerScene, MatchObjectSwitchedOffByAContactIsSwallowedOrStandsAgain) {
+    // A rival that is out of play (eaten, waiting to come back) still touches things: the objects
+    // it could swallow switch their colliders off and nothing takes them.
+    player->transform->SetPosition(Vector3(-100, 0, -100));
+    engine->Frames(2);
+    Enemy_Control* parked = Rival("等待者", 3, 0, Vector3(40, 0, 40), true);
+    parked->DelayedCarate();
+    ASSERT_TRUE(parked->isWaitingReturn());
+    Object_Control* o = Thing(1, "Untagged", Vector3(40, 0, 40));
+    engine->Frames(4);
+    EXPECT_FALSE(o->isRoolUp);
+    EXPECT_TRUE(o->GetComponent<BoxCollider>()->isEnabled());
+    EXPECT_FLOAT_EQ(o->transform->position().y, 0.0f);
+    EXPECT_EQ(parked->currentExp, 0);
+
+    // Back in play (at level 1 it comes back with; grown again), the same rival takes it.
+    engine->Frames(60 * 5);
+    ASSERT_FALSE(parked->isWaitingReturn());
+    parked->windLevel = 3;
+    parked->transform->SetPosition(o->transform->position());
+    engine->Frames(3);
+    EXPECT_TRUE(o->isRoolUp);
+}
+
 TEST_F(MatchPlayerScene, MatchContactsHintNeedsBothCheckpointsFirst) {
     auto checkpoint = [&](const std::string& name) {
         GameObject* t = GameObject::Create(name);
@@ -833,20 +934,16 @@ TEST_F(MatchPlayerScene, MatchWorldSpinnersTurnAboutTheWorldUpAxis) {
     fan->transform->SetEulerAngles(Vector3(30, 0, 0));
     const Quaternion fan0 = fan->transform->rotation();
     engine->Frames(30);
-    // The coin's spin is for the eye: it is on the transform once a frame is drawn.
-    EXPECT_NEAR(coin->transform->eulerAngles().y, 0.0f, 1e-4f);
-    FrameSpin::Apply();
-    EXPECT_NEAR(coin->transform->eulerAngles().y, 60.0f, 1e-2f);  // 2 degrees a frame
-    FrameSpin::Apply();
-    EXPECT_NEAR(coin->transform->eulerAngles().y, 60.0f, 1e-2f);  // applied once
+    // The coin turns in its update, headless as in a window: 2 degrees a frame.
+    EXPECT_NEAR(coin->transform->eulerAngles().y, 60.0f, 1e-2f);
     const Quaternion expected = EulerToQuat(Vector3(0, 45.0f, 0)) * fan0;  // 90 per second, half a second
     EXPECT_NEAR(std::fabs(glm::dot(fan->transform->rotation(), expected)), 1.0f, 1e-5f);
 
     coin->SetActive(false);  // stops where its frames left it
     engine->Frames(5);
+    EXPECT_NEAR(coin->transform->eulerAngles().y, 60.0f, 1e-2f);
     coin->SetActive(true);
     engine->Frames(5);
-    FrameSpin::Apply();
     EXPECT_NEAR(coin->transform->eulerAngles().y, 70.0f, 1e-2f);
 }
 

@@ -441,6 +441,24 @@ TEST_F(RivalScene, RivalEatenByALargerRivalReturnsShieldedAfter5s) {
     EXPECT_FALSE(small->invincible_Panel->activeSelf());
 }
 
+TEST_F(RivalScene, RivalReturnsWithItsLabelAtItsNormalSizeAndHeight) {
+    Resources::Register("TornadoModel/Tornado/Effect_Tornado3", [] { return MakeEffect("Effect_Tornado3", nullptr); });
+    Enemy_Control* r = Rival("Enemy1", 0, 1, Vector3(10, 0, 10));
+    Transform* label = r->canvas;
+    const Vector3 worldScale = label->lossyScale(), height = label->localPosition();
+    // Eaten at level 5, twice in a row; once at level 2.
+    for (int levels : {4, 4, 1}) {
+        SCOPED_TRACE(levels);
+        for (int i = 0; i < levels; i++) r->UpgradeFill();
+        r->DelayedCarate();
+        engine->Frames(5 * 60 + 2);
+        ASSERT_EQ(r->windLevel, 1);
+        EXPECT_TRUE(Near(label->lossyScale(), worldScale));
+        EXPECT_TRUE(Near(label->localPosition(), height));
+        EXPECT_EQ(label->parent(), r->transform);
+    }
+}
+
 TEST_F(RivalScene, RivalsParkedTogetherDoNotEatEachOther) {
     Resources::Register("TornadoModel/Tornado/Effect_Tornado3", [] { return MakeEffect("Effect_Tornado3", nullptr); });
     Enemy_Control* a = Rival("Enemy1", 0, 1, Vector3(10, 0, 10));

@@ -8,10 +8,11 @@
 
 namespace {
 
-/// The player's joystick, through the HUD's reference or the player's own singleton.
+/// The player's joystick, through the HUD's reference or the player's own singleton; none while
+/// the player is eaten (its speed stays 0 until a revival).
 VirtualJoystick* Joystick(const Ref<Player_Control>& playerCs) {
     Player_Control* pc = playerCs ? playerCs.get() : Player_Control::_instance.get();
-    return pc ? pc->etc.get() : nullptr;
+    return pc && !pc->isDie ? pc->etc.get() : nullptr;
 }
 
 void SetText(const Ref<Text>& t, const std::string& s) {

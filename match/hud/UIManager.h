@@ -83,8 +83,10 @@ public:
     void ShowGoldOk();
     /// The match end: freezes the game, shows the results, banks the match gold and saves.
     void GameOverClose();
-    /// The revival countdown.
+    /// The revival countdown: once a second of game time; at 0 the match ends for the player.
     Routine RsurgenceJs();
+    /// The countdown has run out: no revival any more.
+    bool RevivalOfferOver() const;
 
     // ---- leaving the match ----
     /// Back to the start screen (time scale 1).

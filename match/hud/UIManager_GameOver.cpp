@@ -56,8 +56,9 @@ void Hide(const Ref<Transform>& panel) {
 void UIManager::StartRsurgenceJs() { StartCoroutine("RsurgenceJs"); }
 
 // The revival countdown on the death panel: its "Js" label counts down from rsuJsNum to 0, one
-// step per second of game time. It only shows the time going by; reaching 0 changes nothing, the
-// panel stays open until the player revives or leaves.
+// step per second of game time. At 0 the offer is over and the match ends for the player as it
+// does at 0:00: the death panel goes, the results show the rank of this moment, the match gold is
+// banked and saved.
 Routine UIManager::RsurgenceJs() {
     Text* js = GameOverPanel && GameOverPanel->childCount() > 0 ? TextAt(GameOverPanel->GetChild(0), "Js") : nullptr;
     Ref<Text> label = js;
@@ -67,7 +68,12 @@ Routine UIManager::RsurgenceJs() {
         rsuJsNum -= 1;
         if (label) label->text = std::to_string(rsuJsNum);
     }
+    if (!playerCs || !playerCs->isDie) co_return;
+    Hide(GameOverPanel);
+    GameOverClose();
 }
+
+bool UIManager::RevivalOfferOver() const { return rsuJsNum <= 0; }
 
 void UIManager::RsurgenceSteps(bool payGold) {
     playerCs->gameObject->SetActive(true);
@@ -86,7 +92,7 @@ void UIManager::OnGoldRsurgenceButton() {
     if (Audio()) Audio()->ButtonAudio_Play();
     // Only a tornado that has been eaten can be revived: a press that reaches an alive player
     // (a stray click, the driver) neither takes gold nor respawns it at level 1.
-    if (!playerCs || !playerCs->isDie) return;
+    if (!playerCs || !playerCs->isDie || RevivalOfferOver()) return;
     if (AllManager::playerGold >= 100) {
         RsurgenceSteps(true);
         StartUI::SaveJson();
@@ -128,6 +134,11 @@ void UIManager::AdRsurgenceCallBack() {
         Debug::Log("复活: the player is not dead, nothing to revive");
         return;
     }
+    // A reward that comes after the countdown ran out is too late: the match is over for them.
+    if (RevivalOfferOver()) {
+        Debug::Log("复活: the revival offer is over");
+        return;
+    }
     if (Audio()) Audio()->BeDefeateAudio_Play();
     RsurgenceSteps(false);
 }
@@ -142,9 +153,13 @@ void UIManager::GameOverClose() {
     if (AudioSource* bg = BackgroundSound()) bg->SetEnabled(false);
     if (Audio()) Audio()->WinAudio_Play();
 
-    SetText(timeMinute_Text, "0");
-    SetText(timeSecond_Text, std::to_string(timeSecond % 10));
-    SetText(timeSScond_Text, std::to_string(timeSecond / 10));
+    // At 0:00 the clock shows 0:00; a match that ends earlier for the player (the revival
+    // countdown ran out) keeps the time it stopped at.
+    if (timeMinute == 0 && timeSecond == 0) {
+        SetText(timeMinute_Text, "0");
+        SetText(timeSecond_Text, std::to_string(timeSecond % 10));
+        SetText(timeSScond_Text, std::to_string(timeSecond / 10));
+    }
 
     if (GameWinPanel) {
         GameWinPanel->gameObject->SetActive(true);

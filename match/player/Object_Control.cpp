@@ -54,6 +54,12 @@ void Object_Control::Start() {
 }
 
 void Object_Control::FixedUpdate() {
+    if (switchedOff_ && !isRoolUp) {
+        // A contact switched the collider off, and the tornado did not take the object after all
+        // (it was eaten in the same step, or is waiting to come back): it stands whole again.
+        switchedOff_ = false;
+        if (Collider* own = OwnCollider()) own->SetEnabled(true);
+    }
     if (!isTrgger || !Go || !isRoolUp) {
         // Nothing to do until a tornado touches it and takes it (thousands of props wait like
         // this); the contact that marks it wakes it.
@@ -82,13 +88,19 @@ void Object_Control::OnTriggerEnter(Collider& other) {
     WakeFixedUpdate();
     int level = 0;
     bool tornado = false;
+    // A tornado out of play (eaten, waiting to come back) takes nothing.
     if (other.CompareTag("Player")) {
-        if (auto* pc = other.GetComponent<Player_Control>()) { level = pc->windLevel; tornado = true; }
+        if (auto* pc = other.GetComponent<Player_Control>()) { level = pc->windLevel; tornado = !pc->isDie; }
     } else if (other.CompareTag("Enemy")) {
-        if (auto* ec = other.GetComponent<Enemy_Control>()) { level = ec->windLevel; tornado = true; }
+        if (auto* ec = other.GetComponent<Enemy_Control>()) { level = ec->windLevel; tornado = !ec->isWaitingReturn(); }
     }
     if (!tornado || static_cast<int>(ObjectType) >= level) return;
-    if (Collider* own = OwnCollider()) own->SetEnabled(false);
+    if (Collider* own = OwnCollider()) {
+        own->SetEnabled(false);
+        // The tornado's own contact handler marks the object in this same physics step; the next
+        // step checks that it did.
+        switchedOff_ = true;
+    }
     // Switching the collider off ends every contact without a leave call, so a shake that a
     // smaller tornado started would never be taken off again and would hold the object at its
     // place through the whole swallow. It ends here with the contacts.
@@ -128,6 +140,11 @@ void Object_Control::UnderAttack() {
     if (!isAddScore) return;
 
     isAddScore = false;
+    if (playerCs->isDie) {
+        // Taken just before the player was eaten: it still goes, but it is worth nothing now.
+        Invoke("GameObjColse", 0.5f * static_cast<float>(level) + destroyTime);
+        return;
+    }
     if (AudioManager::_instance) AudioManager::_instance->RoolAudio_Play();
     UIManager* ui = UIManager::_instance.get();
     if (GameObject* tmpl = ui ? Resources::Load("UI/Minute_Text") : nullptr) {
@@ -157,6 +174,11 @@ void Object_Control::Enemy_UnderAttack(Transform* o) {
     if (!isAddScore) return;
 
     isAddScore = false;
+    if (rival->isWaitingReturn()) {
+        // Taken just before the rival was eaten: nothing credits a tornado that is out of play.
+        Invoke("GameObjColse", 0.3f * static_cast<float>(level) + destroyTime);
+        return;
+    }
     rival->currentExp = AddPoints(rival->currentExp, score);
     if (rival->SliderValueImage && rival->exp != 0)
         rival->SliderValueImage->SetFillAmount(rival->SliderValueImage->fillAmount() +
@@ -172,6 +194,7 @@ void Object_Control::Enemy_UnderAttack(Transform* o) {
 // ---- hiding and coming back ------------------------------------------------------------------
 
 void Object_Control::GameObjColse() {
+    switchedOff_ = false;  // taken: it gets its collider back when it returns
     const Vector3 p = transform->position();
     transform->SetPosition(Vector3(p.x, -1000.0f, p.z));
     isTrgger = false;

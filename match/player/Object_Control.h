@@ -63,5 +63,6 @@ private:
     /// Steps 1 to 4 of a spiral step around `center` at level `level`.
     void SpiralStep(const Vector3& center, int level);
 
+    bool switchedOff_ = false;  ///< a contact switched the collider off, and no swallow has ended since
     Ref<Enemy_Control> rival_;   ///< the behaviour of the rival swallowing it, once looked up
 };

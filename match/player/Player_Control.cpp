@@ -60,9 +60,12 @@ void Player_Control::Start() {
 void Player_Control::Update() {
     CameraUpdatePos(camera.get(), newCameraPos);
     RadialDetectionKeep();
-    AstrictScope();
     UpdateMinuteShowText();
 }
+
+// The joystick moves the tornado in its own update, which may run after this behaviour's: the
+// clamp waits until every update of the frame is done, so that no frame ends off the map.
+void Player_Control::LateUpdate() { AstrictScope(); }
 
 // ---- map bounds, own leaderboard row ------------------------------------------------------------
 
@@ -90,6 +93,7 @@ void Player_Control::UpdateMinuteShowText() {
 // ---- experience and levels ----------------------------------------------------------------------
 
 bool Player_Control::AddExp(int n) {
+    if (isDie) return false;  // nothing credits an eaten tornado (a swallow it began, a late step)
     currentExp = AddPoints(currentExp, n);
     if (SliderValueImage && exp != 0)
         SliderValueImage->SetFillAmount(SliderValueImage->fillAmount() + static_cast<float>(n) / static_cast<float>(exp));
@@ -114,11 +118,24 @@ void Player_Control::UpgradeFill() {
     newCameraPos = step.cameraTarget;
     isUpdateCmaeraPos = true;
     transform->SetLocalScale(transform->localScale() * step.scaleFactor);
-    if (playerMsgPanel) playerMsgPanel->transform->SetLocalPosition(Vector3(0.0f, step.labelHeight, 0.0f));
+    if (playerMsgPanel) {
+        if (!labelAtLevelOneKnown_) {
+            labelAtLevelOne_ = playerMsgPanel->transform->localPosition();
+            labelAtLevelOneKnown_ = true;
+        }
+        playerMsgPanel->transform->SetLocalPosition(Vector3(0.0f, step.labelHeight, 0.0f));
+    }
 
     exp = step.exp;
     currentExp = 0;
     if (windLevel >= 3) Debug::Log("升级：当前所需经验值" + std::to_string(exp));
+}
+
+void Player_Control::BackToLevelOne() {
+    windLevel = 1;
+    exp = 10;
+    currentExp = 0;
+    if (playerMsgPanel && labelAtLevelOneKnown_) playerMsgPanel->transform->SetLocalPosition(labelAtLevelOne_);
 }
 
 // ---- shield ---------------------------------------------------------------------------------
@@ -179,6 +196,8 @@ void Player_Control::RadialDetectionKeep() {
 // ---- contacts -----------------------------------------------------------------------------------
 
 void Player_Control::OnTriggerEnter(Collider& other) {
+    // Eaten: the other contacts of the same physics step count for nothing.
+    if (isDie) return;
     GameObject* go = other.gameObject;
 
     // First-match hint checkpoints.

@@ -50,6 +50,8 @@ public:
     bool AddExp(int n);
     /// One level up (at most level 5).
     void UpgradeFill();
+    /// Level 1 from a clean start (spawn and revival): level, experience and the label's height.
+    void BackToLevelOne();
     /// 5 s shield after a revival.
     void StartInvincible();
     void CloseInvincible();
@@ -71,10 +73,14 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 
 private:
     /// Gives the see-through object its opaque look back and forgets it.
     void RestoreRayObject();
+
+    Vector3 labelAtLevelOne_{0.0f};      ///< the label's place before the first level-up
+    bool labelAtLevelOneKnown_ = false;
 };

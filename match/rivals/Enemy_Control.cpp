@@ -282,17 +282,23 @@ void Enemy_Control::UpgradeFill() {
                 if (auto* ps = mag->gameObject->GetComponent<ParticleSystem>()) ps->shape.length = step.magLength;
         }
     }
-    // The name label keeps its size on screen: take it off while the tornado grows.
-    Transform* label = canvas;
-    if (label) label->SetParent(transform->parent(), true);
-    transform->SetLocalScale(transform->localScale() * step.scaleFactor);
-    if (label) {
-        label->SetParent(transform, true);
-        label->SetLocalPosition(Vector3(0.0f, step.canvasHeight, 0.0f));
+    if (canvas && !canvasAtLevelOneKnown_) {
+        canvasAtLevelOne_ = canvas->localPosition();
+        canvasAtLevelOneKnown_ = true;
     }
+    ScaleKeepingLabel(transform->localScale() * step.scaleFactor);
+    if (canvas) canvas->SetLocalPosition(Vector3(0.0f, step.canvasHeight, 0.0f));
     exp = step.exp;
     currentExp = 0;
     Invoke("CloseEffect", 2.0f);
+}
+
+void Enemy_Control::ScaleKeepingLabel(const Vector3& scale) {
+    // The name label keeps its size on screen: take it off while the tornado changes size.
+    Transform* label = canvas;
+    if (label) label->SetParent(transform->parent(), true);
+    transform->SetLocalScale(scale);
+    if (label) label->SetParent(transform, true);
 }
 
 // ---- contacts -----------------------------------------------------------------------------------
@@ -364,7 +370,9 @@ void Enemy_Control::Resurgence() {
     windLevel = 1;
     exp = 10;
     if (SliderValueImage) SliderValueImage->SetFillAmount(0.0f);
-    transform->SetLocalScale(Vector3(1.0f));
+    // Back to its size at level 1 with the label at its normal size and height.
+    ScaleKeepingLabel(Vector3(1.0f));
+    if (canvas && canvasAtLevelOneKnown_) canvas->SetLocalPosition(canvasAtLevelOne_);
 
     std::string pedestalName;
     if (Transform* old = LiveChildNamed(transform, torName)) {

@@ -86,12 +86,17 @@ protected:
 public:
     /// The movement decision of one physics step (FixedUpdate makes it).
     void Decide();
+    /// Eaten and not back yet: out of play, nothing credits it.
+    bool isWaitingReturn() const { return waitingReturn_; }
 
 private:
     /// Eaten and parked under the map until Resurgence. Two rivals eaten within 5 s of each other
     /// wait at the same spot; without this the smaller would be "eaten" again down there (a second
     /// defeat notice, a second return that resets it after it is back in play).
     bool waitingReturn_ = false;
+    /// The label canvas's place under the rival before its first level-up (a return puts it back).
+    Vector3 canvasAtLevelOne_{0.0f};
+    bool canvasAtLevelOneKnown_ = false;
 
     /// Pursue `target` with speed `s` and counter limit `n`.
     void Pursue(Transform* target, float s, int n);
@@ -100,5 +105,7 @@ private:
     /// Scan playerList for the first other rival closer than `r`.
     void RivalScan(float r, float s, int n);
     bool PlayerDead() const;
+    /// Sets the local scale with the label canvas taken off meanwhile, so it keeps its size.
+    void ScaleKeepingLabel(const Vector3& scale);
     float DistanceToPlayer() const;
 };

@@ -138,7 +138,8 @@ void GoManage::PlayerResurgenece() {
         player->SetPosition(point->position());
     }
 
-    pc->windLevel = 1;
+    // A revival starts from a clean level 1: whatever the level had gathered is gone.
+    pc->BackToLevelOne();
     pc->minute = 0;
 }
 

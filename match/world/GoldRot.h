@@ -1,6 +1,6 @@
 #pragma once
-// Spins a gold piece or ornament by 2 degrees a frame about the world up axis. The spin is for
-// the eye only: it is put on the transform when a frame is drawn (FrameSpin).
+// Spins a gold piece or ornament by 2 degrees a frame about the world up axis, in its update, so
+// that a match plays the same headless and in a window.
 #include "platform/core/GameObject.h"
 
 class GoldRot : public Behaviour {
@@ -9,7 +9,5 @@ public:
     static constexpr float kDegreesPerFrame = 2.0f;
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
+    void Update() override;
 };
