@@ -78,7 +78,7 @@ void BM_FullMatchHeadless(benchmark::State& state) {
     state.counters["level"] = highest;
     state.counters["revivals"] = revivals;
 }
-BENCHMARK(BM_FullMatchHeadless)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+BENCHMARK(BM_FullMatchHeadless)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 // Each iteration plays a frame untimed, moves the match once more as a physics step does (the
 // rivals decide, swallowed things spiral) and times the step that follows.

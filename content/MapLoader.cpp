@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
+#include "content/Creatures.h"
 #include "content/Models.h"
 #include "content/Palette.h"
 #include "content/Props.h"
@@ -155,7 +156,8 @@ GameObject* BuildObject(const MapObject& o, Transform* parent, int index) {
     const Material material{lit ? "Standard" : "Unlit/Texture", Color(1.0f), 0, o.color};
     // Houses and up cast shadows; the small things would only add blurred blots.
     const bool shadows = o.cls >= 2;
-    AddRenderer(go, model.body, material, shadows);
+    if (creatures::IsCreature(o.kind)) creatures::BuildRig(go, o.kind, material, shadows);
+    else AddRenderer(go, model.body, material, shadows);
     for (const models::MovingPart& part : model.parts) {
         GameObject* child = GameObject::Create(part.name, go->transform);
         child->tag = o.tag;
@@ -260,6 +262,7 @@ GameObject* BuildMap(const MapData& map, const std::string& name, Transform* par
         AddRenderer(decor, DecorMesh(map.decor), Material{"Standard", Color(1.0f), 0}, false);
     }
 
+    props::AddMapBehaviours(root);
     GameObject* objects = GameObject::Create("Objects", root->transform);
     int index = 0;
     for (const MapObject& o : map.objects) BuildObject(o, objects->transform, index++);

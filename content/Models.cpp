@@ -7,6 +7,7 @@
 #include <mutex>
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
+#include "content/ModelKit.h"
 #include "content/Palette.h"
 #include "platform/device/FileSystem.h"
 #include "platform/device/Log.h"
@@ -21,59 +22,6 @@ using namespace palette;
 
 constexpr float kPi = 3.14159265358979f;
 
-// ---------------------------------------------------------------------------------------------
-// Primitives, made once.
-
-const MeshData& BoxPrim() { static const MeshData m = render::MakeBox(); return m; }
-const MeshData& CylPrim() { static const MeshData m = render::MakeCylinder(10); return m; }
-const MeshData& CylFinePrim() { static const MeshData m = render::MakeCylinder(18); return m; }
-const MeshData& HexPrim() { static const MeshData m = render::MakeCylinder(6); return m; }
-const MeshData& ConePrim() { static const MeshData m = render::MakeCone(8); return m; }
-const MeshData& BallPrim() { static const MeshData m = render::MakeSphere(8, 6); return m; }
-const MeshData& PyramidPrim() { static const MeshData m = render::MakePyramid(); return m; }
-const MeshData& RoofPrim() { static const MeshData m = render::MakeRoofPrism(); return m; }
-
-// A model under construction: primitives placed by centre, size and rotation (degrees).
-class Kit {
-public:
-    void Part(const MeshData& prim, Vector3 centre, Vector3 size, Color c, Vector3 euler = Vector3(0.0f)) {
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), centre) * glm::mat4_cast(EulerToQuat(euler)) *
-                      glm::scale(glm::mat4(1.0f), size);
-        parts_.push_back(MeshPart{prim, m, c});
-    }
-    void Box(Vector3 c, Vector3 s, Color col, Vector3 e = Vector3(0.0f)) { Part(BoxPrim(), c, s, col, e); }
-    void Cyl(Vector3 c, Vector3 s, Color col, Vector3 e = Vector3(0.0f)) { Part(CylPrim(), c, s, col, e); }
-    void CylFine(Vector3 c, Vector3 s, Color col, Vector3 e = Vector3(0.0f)) { Part(CylFinePrim(), c, s, col, e); }
-    void Hex(Vector3 c, Vector3 s, Color col, Vector3 e = Vector3(0.0f)) { Part(HexPrim(), c, s, col, e); }
-    void Cone(Vector3 c, Vector3 s, Color col, Vector3 e = Vector3(0.0f)) { Part(ConePrim(), c, s, col, e); }
-    void Ball(Vector3 c, Vector3 s, Color col, Vector3 e = Vector3(0.0f)) { Part(BallPrim(), c, s, col, e); }
-    void Pyramid(Vector3 c, Vector3 s, Color col, Vector3 e = Vector3(0.0f)) { Part(PyramidPrim(), c, s, col, e); }
-    void Roof(Vector3 c, Vector3 s, Color col, Vector3 e = Vector3(0.0f)) { Part(RoofPrim(), c, s, col, e); }
-
-    /// A wheel: a cylinder lying along x.
-    void Wheel(Vector3 c, float diameter, float width, Color col = kTyre) {
-        Cyl(c, {diameter, width, diameter}, col, {0.0f, 0.0f, 90.0f});
-    }
-
-    /// Bakes the parts into one mesh scaled by `scale` and shaded by face direction.
-    MeshData Build(Vector3 scale = Vector3(1.0f)) const {
-        MeshData m = render::MakeMerged(parts_);
-        for (render::Vertex& v : m.vertices) {
-            v.position *= scale;
-            glm::vec3 n = v.normal;
-            // Light from above and the sun side; undersides darker.
-            float shade = 0.80f + 0.20f * n.y + 0.07f * n.x - 0.05f * n.z;
-            if (n.y < 0.0f) shade = 0.80f + 0.12f * n.y;
-            shade = std::clamp(shade, 0.62f, 1.0f);
-            v.color = Color(glm::vec3(v.color) * shade, v.color.a);
-        }
-        render::ComputeBounds(m);
-        return m;
-    }
-
-private:
-    std::vector<MeshPart> parts_;
-};
 
 constexpr Color kBody = kWhite;         // painted by the material tint
 constexpr Color kBodyShade = Color(0.82f, 0.82f, 0.82f, 1.0f);
@@ -376,6 +324,49 @@ void Container(Kit& k) {
     for (float z : {-3.7f, 3.7f}) k.Box({0.0f, 1.4f, z}, {2.6f, 2.8f, 0.1f}, kBody);
 }
 
+void Helicopter(Kit& k) {
+    k.Ball({0.0f, 1.5f, 1.4f}, {2.4f, 2.2f, 3.8f}, kBody);                     // cabin
+    k.Ball({0.0f, 1.75f, 2.55f}, {1.9f, 1.4f, 1.9f}, kWindow);
+    k.Box({0.0f, 1.85f, -2.6f}, {0.45f, 0.45f, 5.0f}, kBody);                 // tail boom
+    k.Box({0.0f, 2.5f, -4.9f}, {0.12f, 1.3f, 0.9f}, kBody);                   // fin
+    k.Box({0.3f, 2.5f, -4.9f}, {0.05f, 1.3f, 0.22f}, kDark);                  // tail rotor
+    k.Box({0.0f, 2.5f, -4.9f}, {0.7f, 0.05f, 0.2f}, kDark);
+    for (float x : {-0.95f, 0.95f}) {
+        k.Box({x, 0.1f, 1.3f}, {0.14f, 0.14f, 4.4f}, kDark);                  // skids
+        for (float z : {0.3f, 2.3f}) k.Box({x * 0.8f, 0.45f, z}, {0.1f, 0.7f, 0.1f}, kDark);
+    }
+    k.Cyl({0.0f, 2.8f, 1.2f}, {0.32f, 0.6f, 0.32f}, kTrim);                   // mast
+}
+
+void RotorMain(Kit& k) {
+    k.Cyl({0.0f, 0.0f, 0.0f}, {0.55f, 0.25f, 0.55f}, kDark);
+    k.Box({0.0f, 0.06f, 0.0f}, {0.42f, 0.06f, 9.6f}, kDark);
+    k.Box({0.0f, 0.06f, 0.0f}, {9.6f, 0.06f, 0.42f}, kDark);
+}
+
+void PinwheelStick(Kit& k) {
+    k.Cyl({0.0f, 1.0f, 0.0f}, {0.08f, 2.0f, 0.08f}, kOffWhite);
+    k.Cyl({0.0f, 0.03f, 0.0f}, {0.3f, 0.06f, 0.3f}, kTrim);
+}
+
+void PinwheelWheel(Kit& k) {
+    const Color colours[] = {kRed, kYellow, kSky, kGreen};
+    for (int i = 0; i < 4; ++i) {
+        const float a = 90.0f * static_cast<float>(i);
+        const float rad = a * kPi / 180.0f;
+        k.Pyramid({std::sin(rad) * 0.2f, std::cos(rad) * 0.2f, 0.0f}, {0.34f, 0.42f, 0.03f}, colours[i],
+                  {0.0f, 0.0f, -a + 25.0f});
+    }
+    k.Ball({0.0f, 0.0f, 0.03f}, {0.1f, 0.1f, 0.1f}, kWhite);
+}
+
+void Buoy(Kit& k) {
+    k.Cyl({0.0f, 0.25f, 0.0f}, {1.0f, 0.5f, 1.0f}, kBody);
+    k.Cyl({0.0f, 0.62f, 0.0f}, {0.7f, 0.24f, 0.7f}, kOffWhite);
+    k.Cone({0.0f, 1.05f, 0.0f}, {0.6f, 0.7f, 0.6f}, kBody);
+    k.Ball({0.0f, 1.5f, 0.0f}, {0.2f, 0.2f, 0.2f}, kLight);
+}
+
 void RadarBase(Kit& k) {
     k.Box({0.0f, 0.5f, 0.0f}, {3.2f, 1.0f, 3.2f}, kBodyShade);
     k.Box({0.0f, 1.15f, 0.0f}, {2.2f, 0.3f, 2.2f}, kTrim);
@@ -599,6 +590,8 @@ const std::vector<KindDef>& Defs() {
         {"hydrant", {0.4f, 0.75f, 0.4f}, 0, Hydrant},
         {"crate", {0.9f, 0.9f, 0.9f}, 0, Crate},
         {"sign", {0.8f, 1.8f, 0.15f}, 0, Sign},
+        {"pinwheel", {0.6f, 2.3f, 0.3f}, 0, PinwheelStick, PinwheelWheel, "Wheel", {0.0f, 1.95f, 0.1f}},
+        {"buoy", {1.0f, 1.6f, 1.0f}, 0, Buoy},
         {"car", {1.8f, 1.4f, 3.8f}, 1, Car},
         {"taxi", {1.8f, 1.5f, 3.8f}, 1, Taxi},
         {"jeep", {1.9f, 1.7f, 3.4f}, 1, Jeep},
@@ -617,6 +610,7 @@ const std::vector<KindDef>& Defs() {
         {"barn", {8.0f, 7.0f, 10.0f}, 2, Barn},
         {"container", {2.6f, 2.8f, 7.5f}, 2, Container},
         {"radar", {6.0f, 8.0f, 6.0f}, 2, RadarBase, RadarTurret, "radar_turret", {0.0f, 4.6f, 0.0f}},
+        {"helicopter", {4.0f, 3.3f, 10.0f}, 2, Helicopter, RotorMain, "rotor_main", {0.0f, 3.1f, 1.2f}},
         {"windmill", {8.0f, 16.0f, 8.0f}, 3, WindmillBody, WindmillSails, "Sails", {0.0f, 11.0f, 2.6f}},
         {"apartment", {12.0f, 20.0f, 12.0f}, 3, Apartment},
         {"tower", {11.0f, 28.0f, 11.0f}, 3, Tower},

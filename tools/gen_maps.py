@@ -51,9 +51,9 @@ Conventions
 
 Kinds (natural size [sx, sy, sz] in units, default class), mirrored in kinds.json for
 the model builder:
-    class 0  person, soldier, chick, cone, bench, hydrant, crate, sign
+    class 0  person, soldier, chick, cone, bench, hydrant, crate, sign, pinwheel, buoy
     class 1  car, taxi, jeep, tree, pine, bush, cow, lamp, tractor, forklift, tank, boat
-    class 2  house, kiosk, bus, barn, container, radar
+    class 2  house, kiosk, bus, barn, container, radar, helicopter
     class 3  windmill, apartment, tower, hangar, warehouse, watertower, lighthouse
     class 4  skyscraper, stadium, crane
 See KINDS below for the sizes and what each one is.
@@ -78,6 +78,8 @@ KINDS = {
     "hydrant":    (0.4, 0.75, 0.4, 0, "a fire hydrant"),
     "crate":      (0.9, 0.9, 0.9, 0, "a wooden crate or hay bale"),
     "sign":       (0.8, 1.8, 0.15, 0, "a road sign or notice board on a post, face +z"),
+    "pinwheel":   (0.6, 2.3, 0.3, 0, "a pinwheel on a stick, wheel facing +z (it spins about north)"),
+    "buoy":       (1.0, 1.6, 1.0, 0, "a floating buoy with a light"),
     "car":        (1.8, 1.4, 3.8, 1, "a small car, bonnet +z"),
     "taxi":       (1.8, 1.5, 3.8, 1, "a taxi with a roof sign"),
     "jeep":       (1.9, 1.7, 3.4, 1, "an open jeep"),
@@ -96,6 +98,7 @@ KINDS = {
     "barn":       (8.0, 7.0, 10.0, 2, "a barn, doors +z"),
     "container":  (2.6, 2.8, 7.5, 2, "a shipping container"),
     "radar":      (6.0, 8.0, 6.0, 2, "a radar dish on a mast, turret on top"),
+    "helicopter": (4.0, 3.3, 10.0, 2, "a helicopter, nose +z, main rotor on top"),
     "windmill":   (8.0, 16.0, 8.0, 3, "a windmill, sails facing +z"),
     "apartment":  (12.0, 20.0, 12.0, 3, "an apartment block"),
     "tower":      (11.0, 28.0, 11.0, 3, "a slim tower (office, church, silo, control tower)"),
@@ -174,6 +177,9 @@ PALETTE = {
     "container": [(0.9, 0.26, 0.2), (0.22, 0.46, 0.86), (0.24, 0.66, 0.38), (0.96, 0.56, 0.14),
                   (0.98, 0.8, 0.2), (0.18, 0.7, 0.74), (0.7, 0.72, 0.75)],
     "radar": [(0.92, 0.92, 0.94), (0.82, 0.85, 0.88)],
+    "helicopter": [(0.92, 0.22, 0.2), (0.98, 0.8, 0.2), (0.22, 0.5, 0.92), (0.95, 0.95, 0.95)],
+    "pinwheel": [(0.95, 0.95, 0.95)],
+    "buoy": [(0.95, 0.3, 0.22), (0.98, 0.76, 0.16)],
     "windmill": [(0.96, 0.92, 0.82), (0.92, 0.62, 0.42), (0.85, 0.85, 0.9)],
     "apartment": [(0.95, 0.6, 0.45), (0.96, 0.85, 0.55), (0.6, 0.8, 0.96), (0.8, 0.95, 0.7), (0.96, 0.7, 0.8),
                   (0.88, 0.88, 0.88)],
@@ -866,6 +872,48 @@ def fill_bus_depot(m, b):
 
 # --------------------------------------------------------------------------- map 1: downtown
 
+def route_sweep(m, gap=1.0):
+    """Footprints swept by every mover along its route (grown by gap): what extras keep off."""
+    idx = Index(cell=10.0)
+    for obj in m.objects:
+        route = obj.get("route")
+        if not route:
+            continue
+        sx, _, sz = KINDS[obj["kind"]][:3]
+        sc = obj["scale"]
+        pts = [(p[0], p[2]) for p in route]
+        for k in range(len(pts)):
+            (x0, z0), (x1, z1) = pts[k], pts[(k + 1) % len(pts)]
+            length = math.hypot(x1 - x0, z1 - z0)
+            rot = heading(x1 - x0, z1 - z0) if length > 1e-6 else 0.0
+            for step in range(0, int(length) + 1):
+                t = step / length if length > 1e-6 else 0.0
+                idx.add(Footprint(x0 + (x1 - x0) * t, z0 + (z1 - z0) * t, sx * sc + 2 * gap, sz * sc + 2 * gap, rot))
+    return idx
+
+
+def extras(m, kind, rect, n, rot=0.0, step=3.0, clear=None, **opts):
+    """Places up to n objects of kind at free grid spots of rect, off every route, in a seeded
+    order; placed last, so the rest of the map does not move. Returns how many it placed."""
+    clear = clear or route_sweep(m)
+    sx, _, sz = KINDS[kind][:3]
+    x0, x1, z0, z1 = rect
+    spots = [(x0 + i * step, z0 + j * step) for i in range(int((x1 - x0) / step) + 1)
+             for j in range(int((z1 - z0) / step) + 1)]
+    for i in range(len(spots) - 1, 0, -1):
+        j = m.rng.i(0, i)
+        spots[i], spots[j] = spots[j], spots[i]
+    placed = 0
+    for x, z in spots:
+        if placed >= n:
+            break
+        if clear.hits(Footprint(x, z, sx, sz, rot), 0.0, 4):
+            continue
+        if m.put(kind, x, z, rot, **opts):
+            placed += 1
+    return placed
+
+
 def downtown():
     m = Map("downtown", "繁华都市", (0.5, 0.76, 0.4), 20240101)
     xs = [-140.0, -84.0, -28.0, 28.0, 84.0, 140.0]
@@ -919,6 +967,10 @@ def downtown():
     st.park_cars(0.22, [("car", 8, {}), ("taxi", 2, {})])
     for b in B.values():
         st.furnish_walks(b, tree_step=19.0, lamp_step=26.0, people=0.024, bench_step=90.0)
+    # A helicopter or two resting in the open, pinwheels in the yards and parks.
+    clear = route_sweep(m)
+    extras(m, "helicopter", (-190.0, 190.0, -105.0, 105.0), 3, rot=90.0, clear=clear)
+    extras(m, "pinwheel", (-190.0, 190.0, -105.0, 105.0), 16, clear=clear)
     return m
 
 
@@ -1131,6 +1183,10 @@ def farm():
             p0, p1 = ((a0 + 2, c + d), (a1 - 2, c + d)) if axis == "z" else ((c + d, a0 + 2), (c + d, a1 - 2))
             m.along("tree", p0, p1, 8.0, 0.0, jitter=1.0, prob=0.6, scale=(0.85, 1.05))
             m.along("person", p0, p1, 7.0, 0.0, jitter=2.0, prob=0.25)
+    # Pinwheels in the gardens and a crop duster on the grass.
+    clear = route_sweep(m)
+    extras(m, "pinwheel", (-190.0, 190.0, -105.0, 105.0), 30, clear=clear)
+    extras(m, "helicopter", (-190.0, 190.0, -105.0, 105.0), 1, rot=30.0, clear=clear)
     return m
 
 
@@ -1320,6 +1376,10 @@ def military():
                 m.along("tree", (mx, z0 + 3), (mx, z1 - 3), 9.0, 0.0, prob=0.8, scale=(0.72, 0.8), gap=0.2)
             m.scatter([("soldier", 4, {}), ("lamp", 0.5, {}), ("sign", 0.2, {}), ("cone", 0.3, {})],
                       (x0, x1, z0, z1), int((x1 - x0) * (z1 - z0) * 0.07))
+    # Helicopters on the apron, in front of the hangars.
+    clear = route_sweep(m)
+    extras(m, "helicopter", (-185.0, 185.0, 14.0, 44.0), 6, rot=90.0, clear=clear, palette=OLIVE)
+    extras(m, "helicopter", (-185.0, 185.0, -99.0, 14.0), 4, rot=0.0, clear=clear, palette=OLIVE)
     return m
 
 
@@ -1469,6 +1529,13 @@ def harbour():
     st.park_cars(0.4, [("car", 8, {}), ("taxi", 2, {})])
     for b in B.values():
         st.furnish_walks(b, tree_step=12.0, lamp_step=24.0, people=0.03)
+    # Buoys bobbing in the basins; helicopters on the quay.
+    clear = route_sweep(m)
+    for bx0, bx1 in basins:
+        extras(m, "buoy", (bx0 + 3.0, bx1 - 3.0, quay_z + 8.0, 92.0), 4, clear=clear)
+    extras(m, "buoy", (-186.0, 186.0, 94.0, 108.0), 10, clear=clear)
+    if not extras(m, "helicopter", (-190.0, 190.0, 31.0, 47.0), 2, rot=90.0, clear=clear):
+        extras(m, "helicopter", (-190.0, 190.0, -105.0, 30.0), 2, rot=90.0, clear=clear)
     return m
 
 

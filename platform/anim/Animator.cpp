@@ -1,6 +1,63 @@
 #include "platform/anim/Animator.h"
+#include <algorithm>
 #include <cmath>
+#include "platform/engine/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/render/Components.h"
+
+namespace {
+constexpr float kTau = 6.2831853f;
+
+struct Posed {
+    const Engine* engine;
+    Ref<Animator> animator;
+};
+std::vector<Posed>& Registry() {
+    static std::vector<Posed> list;
+    return list;
+}
+} // namespace
+
+const AnimatorState* AnimatorController::StateFor(int value) const {
+    for (const AnimatorState& s : states)
+        if (s.value == value) return &s;
+    return states.empty() ? nullptr : &states.front();
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
+    Unregister();
+    controller = std::move(c);
+    rigReady_ = false;
+    if (isActiveAndEnabled()) Register();
+}
+
+void Animator::PrepareRig() {
+    rigReady_ = true;
+    limbs_.clear();
+    statePoses_.clear();
+    posedState_ = -1;
+    if (!controller) return;
+    // Each limb once, with its rest placement as the model was built; each state as the list of
+    // (limb, swing) pairs it moves.
+    for (const AnimatorState& s : controller->states) {
+        std::vector<std::pair<size_t, const LimbSwing*>> moves;
+        for (const LimbSwing& l : s.limbs) {
+            size_t i = 0;
+            while (i < limbs_.size() && limbs_[i].part != l.part) ++i;
+            if (i == limbs_.size()) {
+                Transform* t = transform->Find(l.part);
+                if (!t) continue;
+                limbs_.push_back(Limb{l.part, t, t->localRotation(), t->localPosition()});
+            }
+            moves.emplace_back(i, &l);
+        }
+        statePoses_.push_back(std::move(moves));
+    }
+    // A fixed offset from where the object stands: neighbours do not swing in step.
+    const Vector3 p = transform->position();
+    const float h = std::sin(p.x * 12.9898f + p.z * 78.233f) * 43758.5453f;
+    timeOffset_ = (h - std::floor(h)) * 4.0f;
+}
 
 void Animator::Start() {
     baseScale_ = transform->localScale();
@@ -8,11 +65,111 @@ void Animator::Start() {
 }
 
 void Animator::Update() {
+    if (controller) {
+        Behaviour::Update();  // posed before drawing, never per frame
+        return;
+    }
     if (clip.empty() || speed == 0.0f || period <= 0.0f) return;
     phase_ += Time::unscaledDeltaTime() * speed / period;
     phase_ -= std::floor(phase_);
-    float s = std::sin(phase_ * 6.2831853f);
+    float s = std::sin(phase_ * kTau);
     if (clip == "pulse") transform->SetLocalScale(baseScale_ * (1.0f + amplitude * s));
     else if (clip == "bob") transform->SetLocalPosition(basePosition_ + Vector3(0, amplitude * 100.0f * s, 0));
     else if (clip == "spin") transform->SetLocalEulerAngles(Vector3(0, 0, -phase_ * 360.0f));
+}
+
+void Animator::Register() {
+    if (!controller || !Engine::Exists()) return;
+    registered_ = true;
+    if (listed_) return;
+    listed_ = true;
+    // Headless runs never pose: drop what is gone now and then.
+    auto& list = Registry();
+    static size_t sweepAt = 4096;
+    if (list.size() >= sweepAt) {
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [](const Posed& p) {
+                                      Animator* a = p.animator.get();
+                                      if (a && !a->registered_) a->listed_ = false;
+                                      return !a || !a->registered_;
+                                  }),
+                   list.end());
+        sweepAt = std::max<size_t>(4096, 2 * list.size());
+    }
+    list.push_back({&Engine::Get(), Ref<Animator>(this)});
+}
+
+// The entry goes at the next pass over the list.
+void Animator::Unregister() { registered_ = false; }
+
+void Animator::OnEnable() { Register(); }
+void Animator::OnDisable() { Unregister(); }
+void Animator::OnDestroy() { Unregister(); }
+
+const AnimatorState* Animator::CurrentState() const {
+    return controller ? controller->StateFor(GetInteger(controller->parameter)) : nullptr;
+}
+
+void Animator::Pose(float t) {
+    if (!rigReady_) PrepareRig();
+    const AnimatorState* state = CurrentState();
+    if (!state) return;
+    const int index = static_cast<int>(state - controller->states.data());
+    if (index != posedState_) {
+        // A new state: the limbs it leaves alone go back to rest.
+        for (const Limb& limb : limbs_)
+            if (Transform* lt = limb.t.get()) {
+                lt->SetLocalPosition(limb.restPos);
+                lt->SetLocalRotation(limb.rest);
+            }
+        posedState_ = index;
+    }
+    const float cycles = state->period > 0.0f ? (t * speed + timeOffset_) / state->period : 0.0f;
+    for (const auto& [i, swing] : statePoses_[static_cast<size_t>(index)]) {
+        const Limb& limb = limbs_[i];
+        Transform* lt = limb.t.get();
+        if (!lt) continue;
+        const float s = std::sin((cycles + swing->phase) * kTau);
+        const float degrees = swing->base + swing->swing * s;
+        const Quaternion turn = limb.rest * glm::angleAxis(glm::radians(degrees), swing->axis);
+        if (swing->lift != 0.0f) lt->SetLocalPosition(limb.restPos + Vector3(0.0f, swing->lift * std::fabs(s), 0.0f));
+        lt->SetLocalRotation(turn);
+    }
+}
+
+size_t Animator::PoseNear(const Vector3& eye, float radius) {
+    if (!Engine::Exists()) return 0;
+    const Engine* engine = &Engine::Get();
+    const float t = static_cast<float>(Time::unscaledTime());
+    const float r2 = radius * radius;
+    size_t posed = 0;
+    auto& list = Registry();
+    size_t out = 0;
+    for (size_t i = 0; i < list.size(); i++) {
+        Posed p = list[i];
+        Animator* a = p.animator.get();
+        if (!a) continue;  // gone
+        if (!a->registered_) {
+            a->listed_ = false;
+            continue;
+        }
+        list[out++] = p;
+        if (p.engine != engine || !a->isActiveAndEnabled()) continue;
+        const Vector3 d = a->transform->position() - eye;
+        if (glm::dot(d, d) > r2) continue;
+        a->Pose(t);
+        ++posed;
+    }
+    list.resize(out);
+    return posed;
+}
+
+void Animator::PoseVisible() {
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    // The camera looks down on the tornado from behind: what it sees lies around the point it
+    // looks at, closer than its height times a few.
+    const Vector3 eye = cam->transform->position();
+    const float height = std::max(eye.y, 10.0f);
+    PoseNear(eye + cam->transform->forward() * height, height * 2.2f);
 }

@@ -1,0 +1,3 @@
+#include "match/world/Destroy.h"
+
+void Destroy::Start() { ::Destroy(gameObject, lifetime); }
