@@ -307,7 +307,7 @@ GameObject* SettingsPanel(StartUI* s, Transform* canvas) {
     Transform* card = Dialog(panel, "设置", {900.0f, 640.0f});
     CloseButton(card, {900.0f, 640.0f}, p);
     p->audioToggle = Switch("AudioToggle", card, 120.0f, "音效与音乐", "♪", p, "OnAudioTogger");
-    p->shakeToggle = Switch("ShakeToggle", card, -20.0f, "震动", "≋", p, "OnShakeTogger");
+    p->shakeToggle = Switch("ShakeToggle", card, -20.0f, "震动", "≈", p, "OnShakeTogger");
     MakeButton("QuitButton", card, kBottom, {0.0f, 90.0f}, {360.0f, 100.0f}, kButtonGrey, "退出游戏", 44, p, "OnQuitGame");
     (void)s;
     panel->SetActive(false);
@@ -374,15 +374,17 @@ GameObject* HelpPanel(StartUI* s, Transform* canvas) {
 const char* const kMapBlurb[4] = {"高楼林立的市中心，车来车往", "田野、谷仓和风车的宁静乡村",
                                   "码头、集装箱和灯塔的繁忙港口", "雷达、机库和坦克的秘密基地"};
 // The prices of maps 2 to 4 live in their "GoldCountText".
-const char* const kMapPrice[4] = {"", "3000", "8000", "15000"};
+const char* const kMapPrice[4] = {"", "300", "800", "1500"};
 
-void MapPageCard(Transform* strip, int i, const maps::MapData& map) {
-    const float x = -SelectGrid::kPageX[0] + 1020.0f * static_cast<float>(i);
-    Image* page = Panel("Map" + std::to_string(i + 1), strip, kCenter, {x, 0.0f}, {860.0f, 560.0f}, kPanelSolid, 40.0f);
-    page->raycastTarget = true;  // the drag starts anywhere on a page
-    // Child 0: the lock overlay (built below, then moved first).
-    Image* picture = Panel("Picture", page->transform, kTop, {0.0f, -30.0f}, {800.0f, 360.0f}, map.ground, 28.0f, kTop);
-    // A little plan of the map: its avenues and a few blocks.
+// Page i of the strip holds what SelectGrid switches: the lock overlay (child 0) and the price
+// "GoldCountText" (maps 2 to 4). The picture card of each map sits on a second strip drawn under
+// it that follows the first, so the overlay covers the picture.
+float PageX(int i) { return -SelectGrid::kPageX[0] + 1020.0f * static_cast<float>(i); }
+
+void MapCard(Transform* cards, int i, const maps::MapData& map) {
+    Image* card = Panel("Card" + std::to_string(i + 1), cards, kCenter, {PageX(i), 0.0f}, {860.0f, 560.0f}, kPanelSolid, 40.0f);
+    Image* picture = Panel("Picture", card->transform, kTop, {0.0f, -30.0f}, {800.0f, 360.0f}, map.ground, 28.0f, kTop);
+    // A little plan of the map: its avenues and a few blocks between them.
     for (int k = 0; k < 3; ++k) {
         Panel("Road", picture->transform, kCenter, {-240.0f + 240.0f * static_cast<float>(k), 0.0f}, {26.0f, 360.0f},
               Rgb(84, 90, 104));
@@ -390,36 +392,38 @@ void MapPageCard(Transform* strip, int i, const maps::MapData& map) {
               Rgb(84, 90, 104));
     }
     const Color blocks[4] = {Rgb(250, 210, 120), Rgb(240, 130, 110), Rgb(130, 190, 255), Rgb(200, 160, 255)};
-    for (int k = 0; k < 8; ++k) {
-        const float bx = -360.0f + 240.0f * static_cast<float>(k % 4) + 60.0f;
-        const float by = k < 4 ? 55.0f : -55.0f;
-        Panel("Block", picture->transform, kCenter, {bx, by}, {120.0f, 60.0f}, blocks[(k + i) % 4], 10.0f);
-    }
-    Label("Name", page->transform, kBottom, {0.0f, 130.0f}, {800.0f, 80.0f}, map.title.empty() ? "地图" : map.title, 58,
+    const float columns[4] = {-320.0f, -120.0f, 120.0f, 320.0f};
+    for (int k = 0; k < 8; ++k)
+        Panel("Block", picture->transform, kCenter, {columns[k % 4], k < 4 ? 55.0f : -55.0f},
+              {k % 4 == 0 || k % 4 == 3 ? 110.0f : 150.0f, 60.0f}, blocks[(k + i) % 4], 10.0f);
+    Label("Name", card->transform, kBottom, {0.0f, 130.0f}, {800.0f, 80.0f}, map.title.empty() ? "地图" : map.title, 58,
           kTextGold);
-    Label("Blurb", page->transform, kBottom, {0.0f, 66.0f}, {800.0f, 56.0f}, kMapBlurb[i], 34, Rgb(210, 222, 245));
+    Label("Blurb", card->transform, kBottom, {0.0f, 66.0f}, {800.0f, 56.0f}, kMapBlurb[i], 34, Rgb(210, 222, 245));
+}
 
-    Image* lock = Panel("Lock", page->transform, kCenter, {0.0f, 0.0f}, {860.0f, 560.0f}, Rgb(10, 14, 30, 175), 40.0f);
-    lock->transform->SetSiblingIndex(0);
-    Image* shackle = Panel("Shackle", lock->transform, kCenter, {0.0f, 95.0f}, {120.0f, 120.0f}, kLightGrey);
+void MapPage(Transform* strip, int i) {
+    Image* page = Panel("Map" + std::to_string(i + 1), strip, kCenter, {PageX(i), 0.0f}, {860.0f, 560.0f},
+                        Rgb(0, 0, 0, 0), 40.0f);
+    page->raycastTarget = true;  // the drag starts anywhere on a page
+    Image* lock = Panel("Lock", page->transform, kCenter, {0.0f, 0.0f}, {860.0f, 560.0f}, Rgb(8, 12, 28, 190), 40.0f);
+    Image* shackle = Panel("Shackle", lock->transform, kCenter, {0.0f, 165.0f}, {130.0f, 130.0f}, kLightGrey);
     shackle->sprite = sprites::Ring();
-    Panel("Body", lock->transform, kCenter, {0.0f, 40.0f}, {140.0f, 110.0f}, kLightGrey, 18.0f);
-    Label("LockText", lock->transform, kCenter, {0.0f, -50.0f}, {600.0f, 70.0f}, "未解锁", 48, kTextLight);
+    Panel("Body", lock->transform, kCenter, {0.0f, 105.0f}, {150.0f, 115.0f}, kLightGrey, 18.0f);
+    Label("Keyhole", lock->transform, kCenter, {0.0f, 105.0f}, {150.0f, 115.0f}, "●", 40, Rgb(60, 66, 84));
+    Label("LockText", lock->transform, kCenter, {0.0f, 10.0f}, {600.0f, 70.0f}, "未解锁", 50, kTextLight);
     lock->gameObject->SetActive(false);
-
-    if (i > 0) {
-        Text* price = Label("GoldCountText", page->transform, kCenter, {40.0f, -120.0f}, {260.0f, 80.0f}, kMapPrice[i], 56,
-                            kTextGold, TextAnchor::MiddleLeft);
-        Image* coin = Panel("GoldIcon", price->transform, kLeft, {-40.0f, 0.0f}, {62.0f, 62.0f}, kGold);
-        coin->sprite = sprites::Circle();
-        Label("Mark", coin->transform, kCenter, {0.0f, 0.0f}, {62.0f, 62.0f}, "$", 40, Rgb(180, 110, 10));
-        price->gameObject->SetActive(false);
-    }
+    if (i == 0) return;
+    Text* price = Label("GoldCountText", page->transform, kCenter, {40.0f, -70.0f}, {240.0f, 80.0f}, kMapPrice[i], 60,
+                        kTextGold, TextAnchor::MiddleLeft);
+    Image* coin = Panel("GoldIcon", price->transform, kLeft, {-44.0f, 0.0f}, {66.0f, 66.0f}, kGold);
+    coin->sprite = sprites::Circle();
+    Label("Mark", coin->transform, kCenter, {0.0f, 0.0f}, {66.0f, 66.0f}, "$", 42, Rgb(180, 110, 10));
+    price->gameObject->SetActive(false);
 }
 
 GameObject* SelectPanel() {
     GameObject* panel = Fill("Select_Panel", nullptr);
-    AddImage(panel, Rgb(16, 30, 70, 235));
+    AddImage(panel, Rgb(22, 40, 92));
     Animator* atr = panel->AddComponent<Animator>();
     SlidePanel* slide = panel->AddComponent<SlidePanel>();
     slide->atr = atr;
@@ -432,7 +436,9 @@ GameObject* SelectPanel() {
     Image* viewHit = AddImage(view, Rgb(0, 0, 0, 0));
     viewHit->raycastTarget = true;
     ScrollRect* scroll = view->AddComponent<ScrollRect>();
+    GameObject* cards = Node("Cards", view->transform, kCenter, {SelectGrid::kPageX[0], 20.0f}, {10.0f, 10.0f});
     GameObject* strip = Node("Grid", view->transform, kCenter, {SelectGrid::kPageX[0], 20.0f}, {10.0f, 10.0f});
+    cards->AddComponent<FollowX>()->leader = strip->transform;
     scroll->content = strip->GetComponent<RectTransform>();
     SelectGrid* grid = strip->AddComponent<SelectGrid>();
     grid->atr = atr;
@@ -441,16 +447,19 @@ GameObject* SelectPanel() {
         for (int i = 0; i < 4; ++i) m[static_cast<size_t>(i)] = maps::LoadMap(i + 1);
         return m;
     }();
-    for (int i = 0; i < 4; ++i) MapPageCard(strip->transform, i, all[static_cast<size_t>(i)]);
+    for (int i = 0; i < 4; ++i) {
+        MapCard(cards->transform, i, all[static_cast<size_t>(i)]);
+        MapPage(strip->transform, i);
+    }
 
-    GameObject* names = Node("MapNameS", p, kBottom, {0.0f, 290.0f}, {800.0f, 70.0f});
+    GameObject* names = Node("MapNameS", p, kBottom, {0.0f, 262.0f}, {800.0f, 60.0f});
     for (int i = 0; i < 4; ++i) {
         Text* n = Label("MapName" + std::to_string(i + 1), names->transform, kCenter, {0.0f, 0.0f}, {800.0f, 70.0f},
                         "地图 " + std::to_string(i + 1) + " / 4", 40, kTextLight);
         n->gameObject->SetActive(i == 0);
     }
     grid->mapNameS = names->transform;
-    Label("SwipeHint", p, kBottom, {0.0f, 240.0f}, {900.0f, 40.0f}, "← 左右滑动切换地图 →", 30, Rgb(200, 214, 240));
+    Label("SwipeHint", p, kBottom, {0.0f, 218.0f}, {900.0f, 40.0f}, "← 左右滑动切换地图 →", 30, Rgb(200, 214, 240));
 
     Image* goldBox = Panel("GoldBox", p, kTopRight, {-40.0f, -40.0f}, {340.0f, 90.0f}, kPanel, 45.0f, kTopRight);
     Image* coin = Panel("GoldIcon", goldBox->transform, kLeft, {50.0f, 0.0f}, {66.0f, 66.0f}, kGold);
@@ -499,9 +508,9 @@ GameObject* EscPanelTemplate() {
     GameObject* panel = Fill("EscPanel", nullptr);
     EscPanel* esc = panel->AddComponent<EscPanel>();
     AddImage(panel, kDim);
-    Image* card = Panel("Card", panel->transform, kCenter, {0.0f, 0.0f}, {760.0f, 460.0f}, kPanelSolid, 40.0f);
+    Image* card = Panel("Card", panel->transform, kCenter, {0.0f, 0.0f}, {760.0f, 380.0f}, kPanelSolid, 40.0f);
     card->raycastTarget = true;
-    Label("Title", card->transform, kTop, {0.0f, -80.0f}, {700.0f, 90.0f}, "返回首页？", 60, kTextGold);
+    Label("Title", card->transform, kTop, {0.0f, -90.0f}, {700.0f, 90.0f}, "返回首页？", 60, kTextGold);
     MakeButton("ReturnButton", card->transform, kBottom, {-170.0f, 100.0f}, {300.0f, 110.0f}, kButtonBlue, "返回首页", 46,
                esc, "OnReturnButton");
     MakeButton("CloseButton", card->transform, kBottom, {170.0f, 100.0f}, {300.0f, 110.0f}, kButtonGreen, "继续", 46, esc,

@@ -17,3 +17,10 @@ void SlidePanel::Update() {
     const float next = x < target ? std::min(target, x + step) : std::max(target, x - step);
     rt->SetAnchoredPosition({next, rt->anchoredPosition.y});
 }
+
+void FollowX::LateUpdate() {
+    if (!leader) return;
+    const float x = leader->localPosition().x;
+    Vector3 p = transform->localPosition();
+    if (p.x != x) transform->SetLocalPosition({x, p.y, p.z});
+}

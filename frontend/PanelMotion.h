@@ -16,3 +16,13 @@ protected:
     void Start() override;
     void Update() override;
 };
+
+/// Keeps its local x equal to its leader's (a strip drawn under another that the player drags).
+class FollowX : public Behaviour {
+public:
+    Ref<Transform> leader;
+    FIELDS(FollowX, leader)
+
+protected:
+    void LateUpdate() override;
+};

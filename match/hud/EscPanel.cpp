@@ -19,6 +19,8 @@ void EscPanel::OnReturnButton() {
 void EscPanel::OnCloseButton() { Destroy(gameObject); }
 
 void EscKey::Toggle() {
+    // Nothing to go back to while a scene is loading.
+    if (GameObject* canvas = GameObject::Find("Canvas"); canvas && canvas->transform->Find("Load_Panel")) return;
     GameObject* host = GameObject::Find("Canvas_Overlay");
     if (!host) host = GameObject::Find("Canvas");
     if (!host) return;

@@ -3,6 +3,8 @@
 
 #include <string>
 #include "platform/bridge/HostBridge.h"
+#include "platform/core/Time.h"
+#include "platform/device/Log.h"
 #include "services/AudioManager.h"
 #include "services/SdkManager.h"
 
@@ -122,3 +124,19 @@ void UIManager::CountDownSecond() {
 }
 
 void UIManager::SubTimeMinute() { SetText(timeMinute_Text, std::to_string(timeMinute)); }
+
+// ---- a way out that fails -----------------------------------------------------------------------
+
+void UIManager::LoadFailed() {
+    Debug::LogError("the scene could not be loaded; the player stays in the match");
+    if (Transform* panel = transform->Find("Load_Panel")) Destroy(panel->gameObject);
+    loadValue_Img = nullptr;
+    asyoption.reset();
+    if (enemyList) enemyList->SetActive(true);
+    if (timeMinute == 0 && timeSecond == 0 && GameWinPanel) {
+        GameWinPanel->gameObject->SetActive(true);
+        Time::SetTimeScale(0.0f);
+    } else if (playerCs && playerCs->isDie && GameOverPanel) {
+        GameOverPanel->gameObject->SetActive(true);
+    }
+}

@@ -121,4 +121,7 @@ private:
     void RsurgenceSteps(bool payGold);
     /// Opens the loading panel and starts loading `sceneName` with activation held back.
     void StartLoadScene(std::string_view sceneName);
+    /// A scene that cannot be loaded: the loading panel goes and the player stays where they were
+    /// (the results, frozen, after the match end; the death panel while dead; else the match).
+    void LoadFailed();
 };

@@ -3,6 +3,7 @@
 #include "match/hud/UIManager.h"
 
 #include <string>
+#include "frontend/LoadingBar.h"
 #include "frontend/StartUI.h"
 #include "match/player/Points.h"
 #include "match/rivals/GoManage.h"
@@ -216,14 +217,9 @@ Routine UIManager::LoadScenePlan() {
             if (asyoption) asyoption->allowSceneActivation = true;
             co_return;
         }
-        if (loadValue_Img->fillAmount() < 0.9f) {
-            loadValue_Img->SetFillAmount(loadValue_Img->fillAmount() + 0.006f);
-        } else {
-            LoadplanNum = asyoption->progress();
-            if (LoadplanNum >= 0.9f) {
-                loadValue_Img->SetFillAmount(loadValue_Img->fillAmount() + 0.08f);
-                if (loadValue_Img->fillAmount() >= 1.0f) asyoption->allowSceneActivation = true;
-            }
+        if (!LoadingBarStep(*loadValue_Img, *asyoption, LoadplanNum)) {
+            LoadFailed();
+            co_return;
         }
         co_await NextFrame();
     }
