@@ -450,9 +450,8 @@ TEST_F(StartScene, EveryWayOutOfAMatchArrivesInStep153WithItsTimeScale) {
         const long long pressed = Time::frameCount();
         ASSERT_TRUE(ui->CallByName(c.handler)) << c.handler;  // step 1 runs now
         EXPECT_EQ(Time::timeScale(), c.scaleAfter) << c.handler;
-        while (SceneManager::GetActiveSceneName() == "MainScene" && UIManager::_instance.get() == ui &&
-               Time::frameCount() - pressed < 400)
-            engine->Frame();
+        Ref<UIManager> old = ui;  // empty once the scene it lives in is gone
+        while (old && Time::frameCount() - pressed < 400) engine->Frame();
         // The press ran step 1; the scene changes at the end of the frame that runs step 153.
         EXPECT_EQ(Time::frameCount() - pressed, 152) << c.handler;
         EXPECT_EQ(SceneManager::GetActiveSceneName(), c.target) << c.handler;
@@ -518,10 +517,11 @@ TEST_F(MatchWithoutStart, AReturnThatCannotLoadKeepsTheResultsFrozen) {
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_TRUE(ui->enemyList->activeSelf());
     // The way out can be tried again.
+    Ref<UIManager> old = ui;
     ui->OnRePlayButton();
     engine->Frames(152);
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "MainScene");
-    EXPECT_NE(UIManager::_instance.get(), ui);
+    EXPECT_FALSE(old);  // a fresh match
 }
 
 }  // namespace
