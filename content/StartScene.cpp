@@ -114,7 +114,7 @@ AudioListener* Backdrop() {
     GameObject* cam = GameObject::Create("Main Camera", pivot->transform);
     cam->tag = "MainCamera";
     cam->transform->SetLocalPosition({0.0f, 34.0f, -44.0f});
-    cam->transform->SetLocalEulerAngles({36.0f, 0.0f, 0.0f});
+    cam->transform->SetLocalEulerAngles({33.0f, 0.0f, 0.0f});
     Camera* c = cam->AddComponent<Camera>();
     c->fieldOfView = 55.0f;
     c->nearClipPlane = 0.5f;
@@ -331,8 +331,8 @@ constexpr HelpPage kHelpPages[2] = {
      "◆ 等级高的龙卷风碰到等级低的，会把它吃掉，并得到它一半的积分。\n"
      "◆ 被吃掉的对手5秒后回来，带5秒护盾；遇到比你大的快跑！\n"
      "◆ 加速按钮充满后点一下，短时间内跑得更快，用来追击或逃跑。\n"
-     "◆ 被吃掉时可以花100金币或看视频复活，复活后从1级重新开始，\n"
-     "    并有5秒无敌保护。\n"
+     "◆ 被吃掉后10秒内可以花100金币或看视频复活，从1级重新开始，\n"
+     "    并有5秒无敌保护；倒计时结束，本局比赛就结束了。\n"
      "◆ 用金币解锁新地图、龙卷风皮肤和底座，每天别忘了签到领金币！"},
 };
 
