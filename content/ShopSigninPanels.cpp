@@ -1,45 +1,38 @@
-// The shop and the daily sign-in panels of the start scene.
+// The shop and the daily sign-in panels of the start scene, bound to the start screen.
 #include "content/FrontPanels.h"
 
-#include "content/Palette.h"
+#include "content/ShopContent.h"
+#include "content/SigninContent.h"
 #include "content/UiKit.h"
+#include "frontend/HostRewardsLink.h"
+#include "frontend/ShopPanel.h"
 #include "frontend/StartUI.h"
+#include "platform/render/Components.h"
 
 namespace frontpanels {
-namespace {
 
-using namespace palette;
-using namespace ui;
-
-// A panel that so far only says it is coming, with a way back.
-GameObject* ComingSoon(const char* name, const char* title, Transform* canvas) {
-    GameObject* panel = Fill(name, canvas);
-    AddImage(panel, kDim);
-    Image* card = Panel("Card", panel->transform, kCenter, {0.0f, 0.0f}, {900.0f, 520.0f}, kPanelSolid, 40.0f);
-    card->raycastTarget = true;
-    Label("Title", card->transform, kTop, {0.0f, -80.0f}, {860.0f, 90.0f}, title, 60, kTextGold);
-    Label("Text", card->transform, kCenter, {0.0f, 0.0f}, {860.0f, 80.0f}, "敬请期待", 44, kTextLight);
-    Button* close = MakeButton("CloseButton", card->transform, kBottom, {0.0f, 90.0f}, {300.0f, 100.0f}, kButtonGrey, "返回",
-                               44, nullptr, "");
-    Ref<GameObject> self = panel;
-    close->onClick.AddListener([self] {
-        if (self) self->SetActive(false);
-        if (StartUI::_instance) StartUI::_instance->ShowEffects();
-    });
-    panel->SetActive(false);
+GameObject* BuildShopPanel(Transform* canvas, StartUI* start) {
+    GameObject* panel = ui::Fill("ShopPanel", canvas);
+    GameObject* overlay = GameObject::Find("Canvas_Overlay");
+    Camera* camera = Camera::main();
+    shopcontent::ShopParts parts = shopcontent::BuildShop(panel, overlay ? overlay->transform : nullptr,
+                                                          camera ? camera->transform : nullptr);
+    parts.shop->screenBehind = start->gameObject;
+    start->buySkinFreeGoldButton = parts.buySkinFreeGoldButton;
+    start->buyPedFreeGoldButton = parts.buyPedFreeGoldButton;
+    start->buySkinOkButton = parts.buySkinOkButton;
+    start->buyPedOkButton = parts.buyPedOkButton;
+    // The host's reward messages reach the start screen and its panels through this link.
+    if (!start->gameObject->GetComponent<HostRewardsLink>()) start->gameObject->AddComponent<HostRewardsLink>();
     return panel;
 }
 
-}  // namespace
-
-GameObject* BuildShopPanel(Transform* canvas, StartUI* start) {
-    (void)start;
-    return ComingSoon("ShopPanel", "商店", canvas);
-}
-
 GameObject* BuildSigninPanel(Transform* canvas, StartUI* start) {
-    (void)start;
-    return ComingSoon("SigninPanel", "每日签到", canvas);
+    GameObject* panel = ui::Fill("SigninPanel", canvas);
+    signincontent::SigninParts parts = signincontent::BuildSignin(panel);
+    start->siginpanButton = parts.siginpanButton;
+    start->doubelSiginpanButton = parts.doubelSiginpanButton;
+    return panel;
 }
 
 }  // namespace frontpanels

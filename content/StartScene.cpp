@@ -532,12 +532,14 @@ void BuildStartScene() {
     GameObject* screen = Fill("MainPanel", canvas->transform);
     StartUI* s = screen->AddComponent<StartUI>();
     StartScreen(s, screen->transform);
+    // The overlay and the camera before the shop: its notices and previews hang on them.
+    CanvasRoot("Canvas_Overlay", 10);
+    AudioListener* ears = Backdrop();
     s->settingPanel = SettingsPanel(s, canvas->transform);
     s->helpCenterPanel = HelpPanel(s, canvas->transform);
     s->shopPanel = frontpanels::BuildShopPanel(canvas->transform, s);
     s->signinPanel = frontpanels::BuildSigninPanel(canvas->transform, s);
-    CanvasRoot("Canvas_Overlay", 10);
-    s->settingPanel->GetComponent<SettingPanel>()->audioListener = Backdrop();
+    s->settingPanel->GetComponent<SettingPanel>()->audioListener = ears;
     Weather(s);
 }
 

@@ -1,12 +1,14 @@
 #include "frontend/StartUI.h"
 
 #include <string>
+#include <utility>
 #include "frontend/NameCheck.h"
 #include "frontend/SelectGrid.h"
 #include "platform/bridge/HostBridge.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scenes.h"
 #include "platform/device/Log.h"
+#include "services/AdStandIn.h"
 #include "services/AudioManager.h"
 #include "state/AllManager.h"
 
@@ -134,19 +136,48 @@ void StartUI::ReturnAdButtonAtrSpeed() {
     if (adButtonAtr) adButtonAtr->speed = 1.0f;
 }
 
+void StartUI::OnAdButton() {
+    // Its 500 gold comes from the host; on the desktop the stand-in advertisement plays for it.
+    AdStandIn::PlayForHostMessage("AddGold500");
+}
+
 void StartUI::SetJlButtonActivity() {
+    // Where the scene placed the buttons that stand beside an advertisement button, so that a
+    // later mode with the advertisement buttons puts them back beside.
+    if (!buttonHomesKnown) {
+        buttonHomesKnown = true;
+        for (auto [go, home] : {std::pair{&buySkinOkButton, &buySkinOkHome}, std::pair{&buyPedOkButton, &buyPedOkHome},
+                                std::pair{&siginpanButton, &siginpanHome}})
+            if (*go) *home = (*go)->transform->localPosition();
+    }
+    auto back = [](const Ref<GameObject>& go, const Vector3& home) {
+        if (go) go->transform->SetLocalPosition({home.x, go->transform->localPosition().y, home.z});
+    };
     if (AllManager::adNum == 2 || AllManager::adNum == 3) {
         Debug::Log("显示激励按钮");
         Show(mainPanelAdButton, AllManager::addGold500Cuont < 5);
         Show(doubelSiginpanButton, true);
-        Show(buySkinFreeGoldButton, AllManager::addGold1000Count < 3);
-        Show(buyPedFreeGoldButton, AllManager::addGold1000Count < 3);
+        back(siginpanButton, siginpanHome);
+        const bool freeGold = AllManager::addGold1000Count < 3;
+        Show(buySkinFreeGoldButton, freeGold);
+        Show(buyPedFreeGoldButton, freeGold);
+        // The confirm buttons do not stand beside a withdrawn free-gold button.
+        if (freeGold) {
+            back(buySkinOkButton, buySkinOkHome);
+            back(buyPedOkButton, buyPedOkHome);
+        } else {
+            CentreButtons({&buySkinOkButton, &buyPedOkButton});
+        }
         return;
     }
     Debug::Log(std::to_string(AllManager::adNum));
     for (const Ref<GameObject>* b : {&mainPanelAdButton, &doubelSiginpanButton, &buySkinFreeGoldButton, &buyPedFreeGoldButton})
         Show(*b, false);
-    for (const Ref<GameObject>* b : {&buySkinOkButton, &buyPedOkButton, &siginpanButton})
+    CentreButtons({&buySkinOkButton, &buyPedOkButton, &siginpanButton});
+}
+
+void StartUI::CentreButtons(std::initializer_list<const Ref<GameObject>*> buttons) {
+    for (const Ref<GameObject>* b : buttons)
         if (GameObject* go = b->get()) {
             Vector3 p = go->transform->localPosition();
             go->transform->SetLocalPosition({0.0f, p.y, 0.0f});

@@ -10,6 +10,7 @@
 //
 // SaveJson and LoadJson are static and use nothing but AllManager and the save file, so the
 // match scene saves through StartUI::SaveJson() without a start screen.
+#include <initializer_list>
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -53,9 +54,12 @@ public:
     void OnShopButton();
     void OnSettingButton();
     /// The advertisement button: its reward comes from the host.
-    void OnAdButton() {}
-    /// Shows or hides the reward-advertisement buttons by AllManager.adNum and today's counts.
+    void OnAdButton();
+    /// Shows or hides the reward-advertisement buttons by AllManager.adNum and today's counts;
+    /// the buttons beside them stand centred while they are hidden and beside them otherwise.
     void SetJlButtonActivity();
+    /// Moves each button to local x 0 and z 0 of its panel, keeping its height.
+    static void CentreButtons(std::initializer_list<const Ref<GameObject>*> buttons);
     /// What a closing panel does: the decorations come back.
     void ShowEffects();
 
@@ -73,6 +77,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    bool buttonHomesKnown = false;         ///< the three homes below were read from the scene
+    Vector3 buySkinOkHome{0.0f};
+    Vector3 buyPedOkHome{0.0f};
+    Vector3 siginpanHome{0.0f};
     /// A new record with the saved values of AllManager.
     static Save SaveData();
     /// Copies every value of `save` into AllManager.

@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/device/Log.h"
+#include "services/SdkManager.h"
 
 namespace {
 
@@ -43,11 +44,32 @@ Image* MakeImage(GameObject* go, Color color, float cornerRadius) {
 
 } // namespace
 
+namespace {
+bool installed = false;
+}
+
 void AdStandIn::Install() {
+    installed = true;
     HostBridge::SetTransport([](const std::string& text) {
         if (text.size() > 6 && text.compare(0, 6, "Reward") == 0) Show(text);
     });
+    // A host that shows advertisements says so: the reward buttons are shown.
+    SdkManager::SetAdNum("2");
 }
+
+bool AdStandIn::IsInstalled() { return installed; }
+
+void AdStandIn::Uninstall() {
+    installed = false;
+    HostBridge::SetTransport(nullptr);
+}
+
+void AdStandIn::PlayForHostMessage(const std::string& op) {
+    if (!installed || op.empty()) return;
+    Open("", op);
+}
+
+std::string AdStandIn::Earns() const { return hostMessage.empty() ? rewardKey : hostMessage; }
 
 bool AdStandIn::IsShowing() {
     AdStandIn* open = _instance.get();
@@ -56,15 +78,21 @@ bool AdStandIn::IsShowing() {
 
 void AdStandIn::Show(const std::string& key) {
     if (key.empty()) return;
+    Open(key, "");
+}
+
+void AdStandIn::Open(const std::string& key, const std::string& message) {
+    const std::string earns = message.empty() ? key : message;
     if (!Engine::Exists()) {
-        Debug::LogWarning("advertisement stand-in: no engine to show " + key);
+        Debug::LogWarning("advertisement stand-in: no engine to show " + earns);
         return;
     }
     if (IsShowing()) {
         AdStandIn* open = _instance.get();
-        if (open->rewardKey == key) return;
-        Debug::Log("advertisement stand-in: " + open->rewardKey + " given up for " + key);
+        if (open->rewardKey == key && open->hostMessage == message) return;
+        Debug::Log("advertisement stand-in: " + open->Earns() + " given up for " + earns);
         open->rewardKey = key;
+        open->hostMessage = message;
         open->shownAt = Time::unscaledTime();
         open->ShowRemaining();
         return;
@@ -77,6 +105,7 @@ void AdStandIn::Show(const std::string& key) {
     root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
     AdStandIn* self = root->AddComponent<AdStandIn>();
     self->rewardKey = key;
+    self->hostMessage = message;
     self->shownAt = Time::unscaledTime();
 
     // The dim background covers the whole screen and takes every press meant for what is below.
@@ -105,7 +134,7 @@ void AdStandIn::Show(const std::string& key) {
 
     self->ShowRemaining();
     _instance = self;
-    Debug::Log("advertisement stand-in: playing for " + key);
+    Debug::Log("advertisement stand-in: playing for " + earns);
 }
 
 float AdStandIn::Remaining() const {
@@ -126,20 +155,21 @@ void AdStandIn::Update() {
 
 void AdStandIn::Finish() {
     _instance = nullptr;
-    Debug::Log("advertisement stand-in: finished, " + rewardKey + " granted");
-    HostBridge::ReportGranted(rewardKey);
+    Debug::Log("advertisement stand-in: finished, " + Earns() + " granted");
+    if (hostMessage.empty()) HostBridge::ReportGranted(rewardKey);
+    else SdkManager::Dispatch(hostMessage, "");
     Destroy(gameObject);
 }
 
 void AdStandIn::OnCloseButton() {
     if (_instance.get() != this) return;
     _instance = nullptr;
-    Debug::Log("advertisement stand-in: closed early, no reward for " + rewardKey);
+    Debug::Log("advertisement stand-in: closed early, no reward for " + Earns());
     Destroy(gameObject);
 }
 
 void AdStandIn::OnDestroy() {
     if (_instance.get() != this) return;
     _instance = nullptr;
-    Debug::Log("advertisement stand-in: taken away, no reward for " + rewardKey);
+    Debug::Log("advertisement stand-in: taken away, no reward for " + Earns());
 }

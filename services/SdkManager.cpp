@@ -1,34 +1,56 @@
 #include "services/SdkManager.h"
 
-#include <charconv>
 #include <climits>
-#include "frontend/StartUI.h"
 #include "platform/device/Log.h"
+#include "services/DecimalText.h"
 #include "state/AllManager.h"
+#include "state/Save.h"
 
 namespace {
 
-/// Gold of the packs 0..3 (what the shop sells and the host re-delivers).
-constexpr int kPackGold[4] = {5000, 23000, 55000, 110000};
+// Saves go through SaveFile::Save, which is what StartUI::SaveJson does; the receiver needs no
+// start screen for it.
 
-void AddGold(int amount) {
-    long long sum = static_cast<long long>(AllManager::playerGold) + amount;
-    AllManager::playerGold = sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+SdkManager::StartScreen startScreen;
+bool doubleSigninOwed = false;
+
+/// The start screen's registration, while that screen is alive.
+const SdkManager::StartScreen* Screen() { return startScreen.owner ? &startScreen : nullptr; }
+
+void ShowGold() {
+    if (const auto* s = Screen(); s && s->showGold) s->showGold();
 }
 
-/// A decimal integer, the whole text (surrounding blanks allowed).
-bool ParseIndex(const std::string& text, int& out) {
-    size_t b = text.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return false;
-    size_t e = text.find_last_not_of(" \t\r\n") + 1;
-    const char* first = text.data() + b;
-    const char* last = text.data() + e;
-    if (*first == '+') ++first;
-    auto [ptr, ec] = std::from_chars(first, last, out);
-    return ec == std::errc() && ptr == last;
+/// Counters of rewards watched today; they stop at the top of the int range.
+void Count(int& counter) {
+    if (counter < INT_MAX) counter += 1;
 }
 
-} // namespace
+}  // namespace
+
+void SdkManager::RegisterStartScreen(StartScreen screen) { startScreen = std::move(screen); }
+
+void SdkManager::SetRevival(Behaviour* owner, std::function<void()> revive) {
+    revival_ = Revival{Ref<Behaviour>(owner), std::move(revive)};
+}
+
+bool SdkManager::DoubleSigninOwed() { return doubleSigninOwed; }
+
+void SdkManager::Reset() {
+    startScreen = {};
+    revival_ = {};
+    doubleSigninOwed = false;
+}
+
+void SdkManager::StartScreenReady() {
+    const StartScreen* s = Screen();
+    if (!s) return;
+    if (s->setAdButtons) s->setAdButtons();
+    if (doubleSigninOwed && s->doubleSignin && s->doubleSignin()) {
+        doubleSigninOwed = false;
+        Debug::Log("DoubleSigninCall: settled on the start screen");
+    }
+}
 
 bool SdkManager::Dispatch(const std::string& op, const std::string& arg) {
     if (op == "AddGold500") AddGold500(arg);
@@ -45,27 +67,37 @@ bool SdkManager::Dispatch(const std::string& op, const std::string& arg) {
     return true;
 }
 
-// The start screen's gold readout and its ad and free-gold buttons are not built yet: the
-// rewards below grant and save, and leave those parts out.
+void SdkManager::GrantGold(long long amount) {
+    long long sum = static_cast<long long>(AllManager::playerGold) + amount;
+    AllManager::playerGold = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
 
 void SdkManager::AddGold500(const std::string&) {
-    AddGold(500);
-    AllManager::addGold500Cuont += 1;
-    StartUI::SaveJson();
-    Debug::Log("AddGold500: no start screen buttons to update");
+    GrantGold(500);
+    ShowGold();
+    Count(AllManager::addGold500Cuont);
+    SaveFile::Save();
+    if (const StartScreen* s = Screen(); s && s->showAdButton) s->showAdButton(false);
+    // The timed call lives on the receiver, which outlasts scene loads.
+    if (_instance) _instance->Invoke("DelayedShowAdButton", kAdButtonReturn);
     Debug::Log("获得500金币");
 }
 
-void SdkManager::AddGold1000(const std::string&) {
-    AddGold(1000);
-    AllManager::addGold1000Count += 1;
-    StartUI::SaveJson();
-    Debug::Log("AddGold1000: no shop buttons to update");
-    Debug::Log("获得1000金币");
+void SdkManager::DelayedShowAdButton() {
+    // Only while the advertisement buttons are on at all (modes 2 and 3).
+    const bool adsOn = AllManager::adNum == 2 || AllManager::adNum == 3;
+    if (const StartScreen* s = Screen(); s && s->showAdButton && adsOn && AllManager::addGold500Cuont <= 4)
+        s->showAdButton(true);
 }
 
-void SdkManager::SetRevival(Behaviour* owner, std::function<void()> revive) {
-    revival_ = Revival{Ref<Behaviour>(owner), std::move(revive)};
+void SdkManager::AddGold1000(const std::string&) {
+    GrantGold(1000);
+    ShowGold();
+    Count(AllManager::addGold1000Count);
+    if (AllManager::addGold1000Count == 3)
+        if (const StartScreen* s = Screen(); s && s->withdrawFreeGold) s->withdrawFreeGold();
+    SaveFile::Save();
+    Debug::Log("获得1000金币");
 }
 
 void SdkManager::AdRsuCall(const std::string&) {
@@ -74,26 +106,42 @@ void SdkManager::AdRsuCall(const std::string&) {
 }
 
 void SdkManager::DoubleSigninCall(const std::string&) {
-    // The doubled reward is read from the sign-in panel's day texts; without the panel there is
-    // nothing to grant.
-    Debug::Log("DoubleSigninCall: no sign-in panel, nothing granted");
+    if (!AllManager::isMaySignin) {
+        Debug::Log("DoubleSigninCall: today's sign-in is already claimed");
+        return;
+    }
+    if (const StartScreen* s = Screen(); s && s->doubleSignin && s->doubleSignin()) return;
+    // The rewards are the sign-in panel's; it pays when the start screen is back.
+    doubleSigninOwed = true;
+    Debug::Log("DoubleSigninCall: owed until the start screen is back");
 }
 
 void SdkManager::DonwPropCall(const std::string&) {
+    if (const StartScreen* s = Screen(); s && s->downProp && s->downProp()) return;
     // The shop always delivers pack 0.
     const int propId = 0;
-    AddGold(kPackGold[propId]);
-    StartUI::SaveJson();
-    Debug::Log("DonwPropCall: no shop, gold readout left alone");
+    GrantGold(kPackGold[propId]);
+    SaveFile::Save();
     Debug::Log("下发道具：" + std::to_string(propId));
 }
 
 void SdkManager::ReissuePropCall(const std::string& arg) {
     int index = -1;
-    const bool isNumber = ParseIndex(arg, index);
-    if (isNumber && index >= 0 && index <= 3) AddGold(kPackGold[index]);
-    StartUI::SaveJson();
+    const bool isNumber = ParseDecimal(arg, index);
+    if (isNumber && index >= 0 && index <= 3) {
+        GrantGold(kPackGold[index]);
+        ShowGold();
+    }
+    SaveFile::Save();
     Debug::Log("补发道具：" + (isNumber ? std::to_string(index) : arg));
 }
 
-void SdkManager::SetAdNum(const std::string&) {}
+void SdkManager::SetAdNum(const std::string& arg) {
+    int mode = -1;
+    if (!ParseDecimal(arg, mode) || mode < 0 || mode > 3) {
+        Debug::LogWarning("SetAdNum: \"" + arg + "\" is not an advertising mode 0 to 3; ignored");
+        return;
+    }
+    AllManager::adNum = mode;
+    if (const StartScreen* s = Screen(); s && s->setAdButtons) s->setAdButtons();
+}
