@@ -175,8 +175,9 @@ GameObject* BuildObject(const MapObject& o, Transform* parent, int index) {
         mover->speed = o.speed > 0.0f ? o.speed : 5.0f;
         mover->loop = true;
         mover->moveOnStart = true;
-        // No moving body: like every prop it is a plain trigger that only the tornadoes touch
-        // (a car brushing a bench is nothing to either of them); the grid follows it as it drives.
+        // A body that moves but, like every prop, touches only the tornadoes (a car brushing a
+        // bench is nothing to either of them).
+        go->AddComponent<KinematicBody>();
     }
     props::AddKindBehaviours(go, o.kind, index, onRoute);
     return go;

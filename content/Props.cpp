@@ -7,6 +7,7 @@
 #include "match/world/ReactiveSpinner.h"
 #include "match/world/SoldierPerson_Control.h"
 #include "match/world/WinCanRot.h"
+#include "platform/physics/Collider.h"
 
 namespace props {
 
@@ -36,6 +37,7 @@ void AddKindBehaviours(GameObject* go, const std::string& kind, int index, bool 
         if (Transform* wheel = go->transform->Find("Wheel")) wheel->gameObject->AddComponent<WinCanRot>()->speed = 6 + index % 5;
     } else if ((kind == "boat" || kind == "buoy") && !onRoute) {
         go->AddComponent<ObjectFloat>()->dis = -0.3f;
+        go->AddComponent<KinematicBody>(); // it bobs: a body that moves, touching only tornadoes
     }
 }
 

@@ -139,6 +139,25 @@ TEST_F(PhysicsTest, StaticPairsAreNeverReportedButMovingBodiesAnywhereUpTheChain
     EXPECT_EQ(engine.physics().contactCount(), 0u);
 }
 
+// A kinematic body (a car on its route) moves but touches only moving bodies: never a static
+// collider nor another kinematic body; a MovingBody nearer up the chain makes it a moving body.
+TEST_F(PhysicsTest, KinematicBodiesTouchOnlyMovingBodies) {
+    Box("bench", {0, 0, 0});
+    BoxCollider* car = Box("car", {0.3f, 0, 0});
+    car->gameObject->AddComponent<KinematicBody>();
+    BoxCollider* bus = Box("bus", {0.6f, 0, 0});
+    bus->gameObject->AddComponent<KinematicBody>();
+    EXPECT_EQ(Step(), Events{});
+    car->transform->SetPosition({0.2f, 0, 0});
+    EXPECT_EQ(Step(), Events{});
+    BoxCollider* tornado = Box("tornado", {0.4f, 0, 0}, Vector3(1.0f), true);
+    EXPECT_EQ(Step(), (Events{"enter bench tornado", "enter car tornado", "enter bus tornado"}));
+    tornado->transform->SetPosition({30, 0, 0});
+    EXPECT_EQ(Step(), (Events{"leave bench tornado", "leave car tornado", "leave bus tornado"}));
+    bus->gameObject->AddComponent<MovingBody>(); // now it touches the others
+    EXPECT_EQ(Step(), (Events{"enter bench bus", "enter car bus"}));
+}
+
 // Every way of leaving the simulation drops the contacts without a leave call; coming back while
 // still overlapping reports enter again.
 TEST_F(PhysicsTest, CollidersThatStopTakingPartLoseContactsSilently) {
@@ -432,13 +451,14 @@ TEST_F(PhysicsTest, QueriesSeeStaticCollidersWhereTheyAreNow) {
     EXPECT_EQ(hit.collider, car);
 }
 
-// Static colliders that keep drifting (cars, bobbing boats) are not looked at move by move
-// while they stay within the slack they are listed with; queries must still find them wherever
-// they drifted to, and nowhere else, also past that slack, after a turn, a new parent anywhere,
-// and a change of values made known by ValuesChanged().
-TEST_F(PhysicsTest, DriftingStaticCollidersAreFoundWhereTheyAre) {
+// Colliders that keep drifting, a kinematic body (a car on its route) and a static one (a shaking
+// prop), are listed in the grid with room to move; queries must still find them wherever they
+// drifted to, and nowhere else, also past that room, after a turn, a new parent anywhere, and a
+// change of values made known by ValuesChanged().
+TEST_F(PhysicsTest, DriftingCollidersAreFoundWhereTheyAre) {
     GameObject* holder = GameObject::Create("holder"); // an identity holder, like a map variant
     BoxCollider* car = Box("car", {6, 0, 0});
+    car->gameObject->AddComponent<KinematicBody>();
     car->transform->SetParent(holder->transform);
     BoxCollider* boat = Box("boat", {-40, 0, 20});
     auto names = [](Vector3 at, float r) {

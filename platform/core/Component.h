@@ -28,8 +28,6 @@ public:
     virtual const void* TypeTag() const { return nullptr; }
     /// The collider this is, if it is one (cheaper than a dynamic_cast in the physics loops).
     virtual Collider* AsCollider() { return nullptr; }
-    /// Whether this marks a moving body for the physics (MovingBody).
-    virtual bool IsMovingBody() const { return false; }
     /// The behaviour this is, if it is one.
     virtual class Behaviour* AsBehaviour() { return nullptr; }
     virtual std::unique_ptr<Component> Clone() const = 0;

@@ -77,10 +77,9 @@ void Transform::MarkDirty(bool turned) {
     // A move leaves the world rotation and scale of this transform and those below as they were.
     cached_ &= turned ? 0 : static_cast<uint8_t>(kRotation | kScale);
     version_++;
-    if (turned) turnVersion_++;
-    if (watcher_ && !changeNoted_ && (turned || !MovedQuietly())) {
+    if (listener_ && !changeNoted_) {
         changeNoted_ = true;
-        watcher_->TransformChanged(*this);
+        listener_->TransformChanged(*this);
     }
     for (Transform* c : children_) c->MarkDirty(turned);
 }
@@ -225,7 +224,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
     }
     parent_ = newParent;
-    if (++hierarchyEpoch_ == 0) hierarchyEpoch_ = 1; // 0 stands for "none" in the quiet box
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         if (parent_) {

@@ -16,14 +16,14 @@ using Color = glm::vec4;
 enum class Space { Self, World };
 
 class Transform;
-/// Hears when a watched transform's world placement or its object's activity may have changed:
-/// caches of placed things (the physics broad phase) stay current without scanning everything.
-class TransformWatcher {
+/// Hears that a transform's world placement or its object's activity may have changed, so that
+/// what keeps placed things (the physics broad phase) looks only at what moved.
+class TransformListener {
 public:
     virtual void TransformChanged(Transform& t) = 0;
 
 protected:
-    ~TransformWatcher() = default;
+    ~TransformListener() = default;
 };
 
 namespace vec3 {
@@ -79,7 +79,7 @@ public:
     }
     void SetRotation(const Quaternion& q);
     void SetEulerAngles(const Vector3& e) { SetRotation(EulerToQuat(e)); }
-    /// World position and rotation and local scale in one change (one note to the watchers).
+    /// World position and rotation and local scale in one change.
     void SetPlacement(const Vector3& worldPosition, const Quaternion& worldRotation, const Vector3& localScale);
 
     const glm::mat4& localToWorldMatrix() const;
@@ -114,46 +114,23 @@ public:
     Transform* root() const;
     bool IsChildOf(const Transform* other) const;
 
-    /// Bumped whenever this transform's world placement may have changed (physics caches use it).
+    /// Bumped whenever this transform's world placement may have changed.
     uint32_t version() const { return version_; }
-    /// Bumped whenever this transform's world rotation or scale may have changed.
-    uint32_t turnVersion() const { return turnVersion_; }
-    /// Bumped whenever any transform anywhere gets a new parent (caches of "what is above me").
-    static uint32_t hierarchyEpoch() { return hierarchyEpoch_; }
 
-    /// One watcher per transform (nullptr: none). It is told once per change until it calls
-    /// ClearChangeNote(), so a transform that moves many times between two looks costs one note.
-    void SetWatcher(TransformWatcher* w) {
-        watcher_ = w;
+    /// One listener per transform (nullptr: none). It hears once of the changes made until it
+    /// calls ClearChangeNote(), so a transform that moves many times between two looks costs one
+    /// note; a change of the parent's placement counts as a change of this one.
+    void SetListener(TransformListener* l) {
+        listener_ = l;
         changeNoted_ = false;
-        watchData_ = 0;
-        quietEpoch_ = 0;
     }
-    TransformWatcher* watcher() const { return watcher_; }
-    /// A number the watcher keeps with the transform for its own use (0 when the watch starts).
-    /// Setting it drops the quiet box.
-    void SetWatchData(uint32_t d) {
-        watchData_ = d;
-        quietEpoch_ = 0;
-    }
-    uint32_t watchData() const { return watchData_; }
+    TransformListener* listener() const { return listener_; }
     void ClearChangeNote() { changeNoted_ = false; }
-    /// The watcher may name a box the world position can move within without a note, for as
-    /// long as the transform only moves (no turn, no scale, no new parent anywhere) and it sits
-    /// at the root or under a holder that is the identity. A cache that keeps things listed with
-    /// some slack then hears only of the moves that take them out of it. Notes of activity
-    /// changes still come. Cleared by SetWatcher, SetWatchData and ClearQuietBox.
-    void SetQuietBox(const Vector3& lo, const Vector3& hi) {
-        quietLo_ = lo;
-        quietHi_ = hi;
-        quietEpoch_ = hierarchyEpoch_;
-    }
-    void ClearQuietBox() { quietEpoch_ = 0; }
-    /// Tells the watcher without a change of placement (the object's activity changed).
+    /// Tells the listener without a change of placement (the object's activity changed).
     void NoteChange() {
-        if (watcher_ && !changeNoted_) {
+        if (listener_ && !changeNoted_) {
             changeNoted_ = true;
-            watcher_->TransformChanged(*this);
+            listener_->TransformChanged(*this);
         }
     }
 
@@ -161,9 +138,6 @@ private:
     friend class World;
     /// `turned`: the world rotation or scale may have changed too, not only the position.
     void MarkDirty(bool turned = true);
-    // The members a move reads and writes (the local position, the flags, the versions, the
-    // watch, the links) come first, so one move touches one or two cache lines of the object;
-    // the matrices, read far less often, come last.
     Vector3 localPosition_{0.0f};
     // World values, each worked out when first asked for after a change.
     enum : uint8_t { kMatrix = 1, kInverse = 2, kRotation = 4, kScale = 8, kPosition = 16 };
@@ -171,12 +145,8 @@ private:
     mutable bool identity_ = false; ///< the world matrix is exactly the identity (valid with kMatrix)
     bool changeNoted_ = false;
     uint32_t version_ = 1;
-    uint32_t turnVersion_ = 1;
-    uint32_t watchData_ = 0;
     Transform* parent_ = nullptr;
-    TransformWatcher* watcher_ = nullptr;
-    uint32_t quietEpoch_ = 0; ///< hierarchy epoch the quiet box was set at; 0: none
-    Vector3 quietLo_{0.0f}, quietHi_{0.0f};
+    TransformListener* listener_ = nullptr;
     std::vector<Transform*> children_;
     mutable Vector3 worldPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -185,7 +155,6 @@ private:
     mutable Vector3 worldScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
     mutable glm::mat4 worldInverse_{1.0f};
-    static inline uint32_t hierarchyEpoch_ = 1;
 
     const glm::mat4& worldToLocal() const;
     void SetPositionUnder(const Vector3& p); ///< SetPosition below a parent that is not the identity
@@ -199,13 +168,4 @@ private:
     }
     /// The parent's placement changes nothing (no parent, or one that is the identity).
     bool LocalIsWorld() const { return !parent_ || parent_->IsIdentity(); }
-    /// Only moved, and still inside the watcher's quiet box (a parent whose matrix is not worked
-    /// out yet counts as not the identity: the move is noted).
-    bool MovedQuietly() const {
-        if (quietEpoch_ != hierarchyEpoch_) return false;
-        if (parent_ && !((parent_->cached_ & kMatrix) && parent_->identity_)) return false;
-        const Vector3& p = localPosition_;
-        return p.x >= quietLo_.x && p.x <= quietHi_.x && p.y >= quietLo_.y && p.y <= quietHi_.y &&
-               p.z >= quietLo_.z && p.z <= quietHi_.z;
-    }
 };

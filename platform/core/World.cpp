@@ -202,6 +202,7 @@ void World::OnActiveChanged(GameObject* go) {
 }
 
 void World::OnParentChanged(GameObject* go) {
+    if (++hierarchyVersion_ == 0) hierarchyVersion_ = 1;
     if (!go->isTemplate_) {
         auto it = std::find(roots_.begin(), roots_.end(), go);
         if (go->transform->parent_) {

@@ -107,6 +107,8 @@ public:
     /// Bumped whenever this world destroys an object or a component: a pointer to one of its
     /// objects looked up before is still good while this is unchanged.
     uint64_t removals() const { return removals_; }
+    /// Bumped whenever an object of this world gets a new parent (caches of "what is above me").
+    uint32_t hierarchyVersion() const { return hierarchyVersion_; }
 
 private:
     template <class T> static const void* TypeKey() {
@@ -120,6 +122,7 @@ private:
     std::vector<std::pair<const void*, void*>> subsystems_;
     std::unique_ptr<SceneRegistry> scenes_;
     uint64_t removals_ = 0;
+    uint32_t hierarchyVersion_ = 1;
 
     struct Entry {
         Handle h;

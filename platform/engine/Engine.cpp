@@ -17,7 +17,7 @@ std::vector<Engine*>& Engine::live() {
 void Engine::NoEngine() { throw std::logic_error("no engine exists"); }
 
 Engine::Engine(std::unique_ptr<Backend> backend, uint64_t seed)
-    : backend_(std::move(backend)), world_(std::make_unique<World>()), physics_(std::make_unique<PhysicsWorld>()),
+    : backend_(std::move(backend)), world_(std::make_unique<World>()), physics_(std::make_unique<PhysicsWorld>(*world_)),
       clock(world_->clock) {
     live().push_back(this);
     current_ = this;

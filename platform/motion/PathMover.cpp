@@ -29,7 +29,6 @@ void PathMover::Update() {
                 transform->LookAt(pos + flat);
                 facing_ = next_;
                 turned_ = transform->rotation();
-                turnedAt_.Set(*transform, turned_ == turned_);
             }
             if (d > budget) {
                 transform->SetPosition(pos + dir * budget);

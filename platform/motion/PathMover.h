@@ -28,23 +28,7 @@ private:
     // is turned once (again only if something else turned it meanwhile).
     size_t facing_ = static_cast<size_t>(-1);
     Quaternion turned_{0.0f, 0.0f, 0.0f, 0.0f};
-    // The transform's turn version when turned_ was taken: while it stands nothing has turned the
-    // object, and the rotation need not be read. A copy (on another transform) starts without it.
-    struct TurnMark {
-        uint32_t version = 0;  ///< 0: none (turn versions start at 1)
-        TurnMark() = default;
-        TurnMark(const TurnMark&) {}
-        TurnMark& operator=(const TurnMark&) {
-            version = 0;
-            return *this;
-        }
-        /// `comparable`: the rotation equals itself (a rotation that is not a number never does).
-        void Set(const Transform& t, bool comparable) { version = comparable ? t.turnVersion() : 0; }
-    };
-    TurnMark turnedAt_;
 
-    /// Whether the rotation is no longer the one it was turned to (as `rotation() != turned_`).
-    bool TurnedSince() const {
-        return transform->turnVersion() != turnedAt_.version && transform->rotation() != turned_;
-    }
+    /// Whether the rotation is no longer the one it was turned to.
+    bool TurnedSince() const { return transform->rotation() != turned_; }
 };

@@ -21,8 +21,7 @@ void Collider::SetEnabled(bool on) {
 }
 
 void Collider::ValuesChanged() {
-    // Heard as a move: the next sync sees the new values and lists the collider again.
-    if (transform) transform->NoteChange();
+    if (world_) world_->NoteValuesChanged(this);
 }
 
 bool Collider::isLive() const {
@@ -42,9 +41,13 @@ Collider::~Collider() {
     if (world_) world_->Unregister(this, true);
 }
 
-void MovingBody::OnWorldEnter() {
-    if (PhysicsWorld* physics = gameObject->world().Find<PhysicsWorld>()) physics->NoteBodiesChanged();
+namespace {
+void NoteBodies(GameObject* go) {
+    if (PhysicsWorld* physics = go->world().Find<PhysicsWorld>()) physics->NoteBodiesChanged();
 }
-void MovingBody::OnWorldExit() {
-    if (PhysicsWorld* physics = gameObject->world().Find<PhysicsWorld>()) physics->NoteBodiesChanged();
-}
+} // namespace
+
+void MovingBody::OnWorldEnter() { NoteBodies(gameObject); }
+void MovingBody::OnWorldExit() { NoteBodies(gameObject); }
+void KinematicBody::OnWorldEnter() { NoteBodies(gameObject); }
+void KinematicBody::OnWorldExit() { NoteBodies(gameObject); }

@@ -14,16 +14,15 @@
 // World shapes: a box is the oriented box of `size` scaled by the transform's lossy scale; a
 // sphere's radius is scaled by the largest absolute scale component; a capsule's height by the
 // scale along its direction and its radius by the larger of the other two; a mesh collider is
-// the oriented box of its local bounds. A static collider's values (centre, size, radius, ...)
-// are read when it starts taking part and again whenever its transform changes; a moving
-// collider's at every step.
+// the oriented box of its local bounds. A collider's values (centre, size, radius, ...) are read
+// when it starts taking part and whenever its transform changes; a moving body's at every step
+// too. Code that changes a resting collider's values calls ValuesChanged() (the driver's field
+// writes do).
 //
-// Static colliders that keep moving a little (cars on their routes, bobbing boats) are listed
-// for queries with some slack around them, and while one only moves within that slack its moves
-// are not looked at one by one: a query or a step that meets it reads it afresh. Code that
-// changes a static collider's values while it moves, so that it reaches past where it was,
-// calls ValuesChanged() to have that seen everywhere at once (the game never does; the driver's
-// field writes do it).
+// Bodies: a MovingBody on the object or a parent makes its colliders a moving body (tornadoes):
+// it touches everything. A KinematicBody makes them a body that code moves (a car on its route,
+// a bobbing boat): it touches only moving bodies, like a static collider, but the broad phase
+// knows it moves and lists it with room to move in.
 #include <glm/glm.hpp>
 #include "platform/core/GameObject.h"
 
@@ -60,8 +59,10 @@ public:
     /// Takes part in physics now: enabled, on an active, live object.
     bool isLive() const;
     /// Its values (centre, size, radius, ...) were changed: they are read again at the next
-    /// query or step, as after a move of its transform.
+    /// query or step.
     void ValuesChanged();
+    /// The physics world it is registered with, or nullptr.
+    PhysicsWorld* physicsWorld() const { return world_; }
 
     /// Registers with the current engine's physics world / unregisters from it.
     void OnWorldEnter() override;
@@ -112,9 +113,17 @@ public:
 class MovingBody final : public Component {
 public:
     COMPONENT(MovingBody)
-    bool IsMovingBody() const override { return true; }
-    /// Adding or removing a MovingBody makes the physics worlds sort their colliders into
-    /// moving and static ones again at the next step.
+    /// Adding or removing a body makes the physics sort its colliders into bodies again at the
+    /// next step.
+    void OnWorldEnter() override;
+    void OnWorldExit() override;
+};
+
+/// Marks an object (and the colliders below it) as a body that code moves but that touches only
+/// moving bodies (route drivers, bobbing props). A MovingBody nearer up the chain wins.
+class KinematicBody final : public Component {
+public:
+    COMPONENT(KinematicBody)
     void OnWorldEnter() override;
     void OnWorldExit() override;
 };

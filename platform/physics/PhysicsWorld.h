@@ -3,10 +3,10 @@
 // pairs of the last step. Step() reports each pair's enter once when the shapes start to overlap
 // and its leave once when they stop, through the callback, in a deterministic order.
 //
-// Broad phase: static colliders (no MovingBody on the object or a parent) sit in a uniform grid
-// of 8 x 8 unit cells over x and z, kept current by their transforms' versions; a step tests
-// each moving collider against the cells its bounds touch and against the other moving ones.
-// Static pairs are never tested, nor two colliders of one body (the same nearest MovingBody).
+// Broad phase: static and kinematic colliders sit in a uniform grid of 8 x 8 unit cells over x
+// and z (Grid.h), kept current as their transforms tell of moves; a step tests each moving
+// collider against the cells its bounds touch and against the other moving ones. Pairs without
+// a moving body are never tested, nor two colliders of one body.
 // A pair that stops being eligible while both sides still take part (its MovingBody removed)
 // ends with a leave like any other.
 //
@@ -19,11 +19,14 @@
 #include <vector>
 #include "platform/physics/Physics.h"
 
+class World;
+
 class PhysicsWorld {
 public:
     using ContactCallback = std::function<void(Collider& a, Collider& b, bool enter)>;
 
-    PhysicsWorld();
+    /// The physics of the colliders of `world`.
+    explicit PhysicsWorld(const World& world);
     ~PhysicsWorld();
     void Register(Collider* c);
     void Unregister(Collider* c);
@@ -51,6 +54,12 @@ private:
     void NoteEnabled(Collider* c);
     /// Unregister from the collider's destructor, touching nothing else of its object.
     void Unregister(Collider* c, bool dying);
-    struct Impl;
+    /// Collider::ValuesChanged: its shape is built afresh at the next sync.
+    void NoteValuesChanged(Collider* c);
+
+public:
+    struct Impl; ///< ColliderStore.h
+
+private:
     std::unique_ptr<Impl> impl_;
 };

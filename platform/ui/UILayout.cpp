@@ -275,7 +275,8 @@ struct LayoutCache {
         // The canvases are alive: leaving the world would have bumped the generation.
         for (const Tree& t : trees)
             if (t.canvas->sortingOrder != t.sortingOrder || t.canvas->renderMode != t.renderMode) return false;
-        if (hierarchyEpoch == Transform::hierarchyEpoch() && removals == ObjectTable::removals()) {
+        const World* world = World::Current();
+        if (world && hierarchyEpoch == world->hierarchyVersion() && removals == world->removals()) {
             // Nothing was destroyed and nothing got a new parent: every node is alive under the
             // parent it had, and only templates can have grown what the layout reads unseen.
             for (uint32_t i : templates)
@@ -293,8 +294,9 @@ struct LayoutCache {
 
     void Validate() {
         if (!Current()) Rebuild();
-        hierarchyEpoch = Transform::hierarchyEpoch();
-        removals = ObjectTable::removals();
+        const World* world = World::Current();
+        hierarchyEpoch = world ? world->hierarchyVersion() : 0;
+        removals = world ? world->removals() : 0;
     }
 
     // The first watch of a settled tree that looks different from how the pass left it

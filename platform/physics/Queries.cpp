@@ -1,0 +1,162 @@
+// Queries: ray casts and sphere overlaps over the colliders where they are now.
+//
+// Promises: a query first brings the colliders up to date (what moved, was registered, enabled,
+// activated or deactivated since the last look), then tests each live collider on the mask's
+// layers at most once: the static and kinematic ones through the grid cells the query touches,
+// the moving ones one by one. Answers do not depend on the grid: the nearest hit (ties broken by
+// creation order), and overlaps in creation order.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include "platform/physics/ColliderStore.h"
+#include "platform/physics/PhysicsWorld.h"
+
+using physics::ColliderStore;
+
+namespace {
+
+bool LayerInMask(int layer, int mask) {
+    if (mask == -1) return true;
+    if (layer < 0 || layer > 31) return false;
+    return ((static_cast<uint32_t>(mask) >> layer) & 1u) != 0;
+}
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+/// Whether a query tests slot j: once per walk stamp, live, on the mask's layers.
+bool Candidate(ColliderStore& w, int j, uint32_t st, int mask) {
+    grid::Listing& l = w.grid.listing(j);
+    if (l.stamp == st) return false;
+    l.stamp = st;
+    const physics::Hot& h = w.hot[j];
+    if (!h.c || !h.live || !w.slots[j].valid) return false;
+    return LayerInMask(h.go->layer, mask);
+}
+
+} // namespace
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                           int layerMask) {
+    hit = RaycastHit{};
+    if (!Finite(origin) || !Finite(direction) || !(maxDistance >= 0.0f)) return false;
+    float len = glm::length(direction);
+    if (!(len > 0.0f) || !std::isfinite(len)) return false;
+    const Vector3 d = direction / len;
+    ColliderStore& w = impl_->store;
+    w.Sync();
+
+    const uint32_t st = w.grid.NewStamp();
+    float bestT = std::numeric_limits<float>::infinity();
+    uint64_t bestSerial = std::numeric_limits<uint64_t>::max();
+    int best = -1;
+    auto test = [&](int j) {
+        const physics::Slot& s = w.slots[j];
+        float t;
+        if (!geom::RayHit(s.shape, origin, d, maxDistance, t)) return;
+        if (t < bestT || (t == bestT && s.serial < bestSerial)) {
+            bestT = t;
+            bestSerial = s.serial;
+            best = j;
+        }
+    };
+    auto consider = [&](int j) {
+        if (Candidate(w, j, st, layerMask)) test(j);
+    };
+
+    // Static colliders: walk the grid cells under the ray (over x and z), nearest first, and stop
+    // once a hit lies before the cell being left: nothing in later cells can be nearer.
+    if (!w.grid.empty()) {
+        float t0 = 0.0f, t1 = maxDistance;
+        bool inside = true;
+        for (int a = 0; a < 3 && inside; a++) {
+            if (std::fabs(d[a]) < 1e-12f) {
+                if (origin[a] < w.grid.extent().min[a] || origin[a] > w.grid.extent().max[a]) inside = false;
+                continue;
+            }
+            float ta = (w.grid.extent().min[a] - origin[a]) / d[a];
+            float tb = (w.grid.extent().max[a] - origin[a]) / d[a];
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+            if (t0 > t1) inside = false;
+        }
+        if (inside) {
+            float cellsAcross = (t1 - t0) * (std::fabs(d.x) + std::fabs(d.z)) / grid::kCell;
+            if (!(cellsAcross < 2.0f * grid::kBuckets)) {
+                for (const auto& bucket : w.grid.buckets())
+                    for (int j : bucket) consider(j);
+            } else {
+                Vector3 p = origin + d * t0;
+                int ix = grid::CellOf(p.x), iz = grid::CellOf(p.z);
+                const float inf = std::numeric_limits<float>::infinity();
+                int sx = d.x > 0 ? 1 : (d.x < 0 ? -1 : 0);
+                int sz = d.z > 0 ? 1 : (d.z < 0 ? -1 : 0);
+                float tMaxX = sx ? t0 + ((ix + (sx > 0 ? 1 : 0)) * grid::kCell - p.x) / d.x : inf;
+                float tMaxZ = sz ? t0 + ((iz + (sz > 0 ? 1 : 0)) * grid::kCell - p.z) / d.z : inf;
+                float dX = sx ? grid::kCell / std::fabs(d.x) : inf;
+                float dZ = sz ? grid::kCell / std::fabs(d.z) : inf;
+                int budget = static_cast<int>(cellsAcross) + 4;
+                for (int steps = 0; steps <= budget; steps++) {
+                    for (int j : w.grid.bucket(grid::BucketOf(ix, iz))) consider(j);
+                    float tExit = std::min(tMaxX, tMaxZ);
+                    if (bestT < tExit || tExit > t1) break;
+                    if (tMaxX < tMaxZ) {
+                        ix += sx;
+                        tMaxX += dX;
+                    } else {
+                        iz += sz;
+                        tMaxZ += dZ;
+                    }
+                }
+            }
+        }
+    }
+    for (int j : w.grid.large()) consider(j);
+    for (int j : w.movers)
+        if (Candidate(w, j, st, layerMask)) test(j);
+
+    if (best < 0) return false;
+    hit.collider = w.hot[best].c;
+    hit.transform = w.hot[best].t;
+    hit.point = origin + d * bestT;
+    hit.distance = bestT;
+    return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMask) {
+    std::vector<Collider*> out;
+    OverlapSphere(center, radius, out, layerMask);
+    return out;
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out, int layerMask) {
+    if (!Finite(center) || !(radius >= 0.0f)) return;
+    ColliderStore& w = impl_->store;
+    w.Sync();
+    geom::Shape q;
+    q.kind = geom::Kind::Sphere;
+    q.center = center;
+    q.radius = radius;
+    const Bounds qb = q.Aabb();
+    const uint32_t st = w.grid.NewStamp();
+    impl_->found.clear();
+    auto test = [&](int j) {
+        const physics::Slot& s = w.slots[j];
+        if (qb.Intersects(s.box) && geom::Overlap(q, s.shape)) impl_->found.push_back(j);
+    };
+    auto consider = [&](int j) {
+        // The box it is listed by holds it wherever it is now: most are ruled out here, before
+        // anything of theirs elsewhere in memory is read.
+        if (qb.Intersects(w.grid.listing(j).fatBox) && Candidate(w, j, st, layerMask)) test(j);
+    };
+    grid::ForEachBucket(grid::RectOf(qb), [&](int b) {
+        for (int j : w.grid.bucket(b)) consider(j);
+    });
+    for (int j : w.grid.large()) consider(j);
+    for (int j : w.movers)
+        if (Candidate(w, j, st, layerMask)) test(j);
+    std::sort(impl_->found.begin(), impl_->found.end(), [&w](int a, int b) { return w.slots[a].serial < w.slots[b].serial; });
+    out.reserve(out.size() + impl_->found.size());
+    for (int j : impl_->found) out.push_back(w.hot[j].c);
+}
+
