@@ -26,6 +26,8 @@ STICKS = [(1, 0), (0.7, 0.7), (0, 1), (-0.6, 0.8), (-1, 0), (0, 0), (-0.7, -0.7)
 
 def requests():
     yield {"op": "frames", "n": 2}
+    yield {"op": "load", "scene": "MainScene"}  # from the start screen, when the game starts there
+    yield {"op": "frames", "n": 2}
     yield {"op": "find", "component": "Enemy_Control"}
     for second in range(SECONDS):
         x, y = STICKS[(second // 4) % len(STICKS)]
