@@ -19,6 +19,7 @@
 #include "state/Save.h"
 #if TORNADO_HAVE_SDL
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/SdlMessageBox.h"
 #endif
 
 namespace {
@@ -156,6 +157,9 @@ int main(int argc, char** argv) {
     // Windowed play: one frame per call, the backend paces to the target frame rate.
     while (!engine.input().quitRequested) {
         engine.Frame();
+#if TORNADO_HAVE_SDL
+        for (const std::string& message : Device::TakePlayerMessages()) ShowSdlMessageBox("龙卷风大作战", message);
+#endif
         engine.backend().WaitForNextFrame(Application::targetFrameRate());
     }
     return 0;

@@ -94,8 +94,10 @@ bool Assign(bool* target, const nlohmann::json& value, std::string& expected) {
     return JsonValue::ReadBool(value, *target);
 }
 bool Assign(std::string* target, const nlohmann::json& value, std::string& expected) {
-    expected = "a UTF-8 string";
+    expected = "a UTF-8 string of at most " + std::to_string(AllManager::kMaxNameLength) + " characters";
     if (!value.is_string() || !Utf8::IsValid(value.get_ref<const std::string&>())) return false;
+    const std::string& text = value.get_ref<const std::string&>();
+    if (Utf8::Truncate(text, AllManager::kMaxNameLength).size() != text.size()) return false;
     *target = value.get<std::string>();
     return true;
 }

@@ -17,6 +17,9 @@ public:
     static constexpr std::size_t kMapCount = 4;
     static constexpr std::size_t kSkinLockCount = 7;      ///< skins 2 to 8 (skin 1 is free)
     static constexpr std::size_t kPedestalLockCount = 7;  ///< pedestals 1 to 7 (0 is the tornado's own)
+    /// Longest nickname kept, in characters (code points). The name label shows five; a longer name
+    /// in the save file is cut to this many on load, and SetField refuses longer ones.
+    static constexpr std::size_t kMaxNameLength = 32;
 
     static int mapId;                                  ///< map of the next match, 1 to 4 (default 1)
     static std::vector<std::string> enemyNameArray;    ///< 140 rival nicknames, also refused as the player's
@@ -47,6 +50,6 @@ public:
     static nlohmann::json ToJson();
     /// Sets one field by name. Refuses (false, with `error`) unknown names, values of the wrong kind,
     /// ints outside the 32-bit range, text that is not UTF-8, lock arrays shorter than the screens
-    /// index and nickname lists the rival draw cannot use. Arrays are replaced whole.
+    /// index, nicknames longer than kMaxNameLength and nickname lists the rival draw cannot use. Arrays are replaced whole.
     static bool SetField(const std::string& name, const nlohmann::json& value, std::string& error);
 };

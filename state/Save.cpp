@@ -1,10 +1,13 @@
 #include "state/Save.h"
 
+#include <chrono>
 #include <exception>
+#include <thread>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/device/FileSystem.h"
 #include "platform/device/Log.h"
@@ -90,6 +93,9 @@ ParseResult Refuse(const std::string& reason) {
 }
 
 ParseResult ParseDocument(const std::string& text) {
+    // The JSON reader stops at a NUL byte as if the text ended there; no save holds one.
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+        return Refuse("a NUL byte at offset " + std::to_string(nul));
     nlohmann::json document;
     try {
         // The parser also refuses ill-formed UTF-8 inside strings.
@@ -121,6 +127,8 @@ ParseResult ParseDocument(const std::string& text) {
             entry.member);
         if (!problem.empty()) return Refuse(problem);
     }
+    if (result.save.Save_playerName)
+        *result.save.Save_playerName = Utf8::Truncate(*result.save.Save_playerName, AllManager::kMaxNameLength);
     result.ok = true;
     return result;
 }
@@ -206,24 +214,120 @@ ParseResult Parse(const std::string& text) {
 
 std::string FilePath() { return Device::PersistentDataPath() + "/Json.json"; }
 
-void Save() {
-    const std::string path = FilePath();
+namespace {
+
+// Who writes the current data folder, and what its last read found.
+struct Folder {
+    std::string path;  // empty until the first read or save
+    FileSystem::FolderLock lock;
+    bool taken = false;         // another running game holds it: nothing is written
+    bool readFailed = false;    // the file could not be read: it is not written over
+    bool toldNotSaving = false;
+};
+Folder folder;
+
+// The record a save of this frame asked for, written at the frame's end.
+std::optional<Record> pending;
+Engine* pendingEngine = nullptr;
+
+// Takes the data folder's lock the first time the folder is used (again after a change of folder).
+void Claim() {
+    const std::string path = Device::PersistentDataPath();
+    if (folder.path == path) return;
+    folder.lock.Release();
+    folder.path = path;
+    folder.taken = folder.readFailed = folder.toldNotSaving = false;
     std::string error;
-    if (!FileSystem::WriteTextAtomic(path, ToJsonText(FromAllManager()), &error))
-        Debug::LogError("存储失败: " + error);
+    switch (folder.lock.Acquire(path + "/Json.json.lock", &error)) {
+    case FileSystem::FolderLock::Outcome::Held:
+        if (const int removed = FileSystem::RemoveStaleTemporaries(FilePath()))
+            Debug::LogWarning("removed " + std::to_string(removed) +
+                              " temporary file(s) left by an interrupted save");
+        break;
+    case FileSystem::FolderLock::Outcome::Taken:
+        folder.taken = true;
+        Device::TellPlayer("另一个游戏正在使用存档文件夹 " + path + "：这个游戏的进度不会保存 (" + error + ")");
+        break;
+    case FileSystem::FolderLock::Outcome::Failed:
+        Debug::LogWarning("saving without a lock on the data folder: " + error);
+        break;
+    }
+}
+
+void Write(const Record& record) {
+    Claim();
+    if (folder.taken || folder.readFailed) {
+        if (!folder.toldNotSaving)
+            Debug::LogError(folder.taken ? "存储失败: another running game holds " + folder.path
+                                         : "存储失败: " + FilePath() + " could not be read; it is kept as it is");
+        folder.toldNotSaving = true;
+        return;
+    }
+    std::string error;
+    if (!FileSystem::WriteTextAtomic(FilePath(), ToJsonText(record), &error)) Debug::LogError("存储失败: " + error);
+}
+
+}  // namespace
+
+void Save() {
+    Engine* engine = Engine::Exists() ? &Engine::Get() : nullptr;
+    if (!engine || !engine->clock.inFrame) {
+        SaveNow();
+        return;
+    }
+    if (!pending || pendingEngine != engine) engine->AtEndOfFrame(FlushPending);
+    pending = FromAllManager();
+    pendingEngine = engine;
+}
+
+void SaveNow() {
+    pending.reset();
+    Write(FromAllManager());
+}
+
+void FlushPending() {
+    if (!pending) return;
+    const Record record = std::move(*pending);
+    pending.reset();
+    Write(record);
 }
 
 bool Load() {
+    FlushPending();  // what this frame saved is on the disk before the file is read back
+    Claim();
     const std::string path = FilePath();
-    if (!FileSystem::Exists(path)) {
+    std::string text, error;
+    // A failure other than "no such file" may pass (no file handles left, an interrupted call, a
+    // disk that is waking up): try a few times before giving up.
+    constexpr int kAttempts = 3;
+    FileSystem::ReadOutcome outcome = FileSystem::ReadOutcome::Failed;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        outcome = FileSystem::ReadWhole(path, text, &error);
+        if (outcome != FileSystem::ReadOutcome::Failed || attempt == kAttempts) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 * attempt));
+    }
+    if (outcome == FileSystem::ReadOutcome::Missing) {
+        folder.readFailed = false;
         Debug::Log("没有存储文件");
         return false;
     }
-    std::string text, error;
-    ParseResult result = FileSystem::ReadText(path, text, &error) ? Parse(text) : Refuse(error);
+    if (outcome == FileSystem::ReadOutcome::Failed) {
+        AllManager::ResetSavedFieldsToDefaults();
+        if (!folder.readFailed)
+            Device::TellPlayer("存档暂时无法读取，先用初始设置游戏；存档保持原样，这次的进度不会保存 (" +
+                               Utf8::Sanitize(error) + ")");
+        folder.readFailed = true;
+        folder.toldNotSaving = false;
+        return false;
+    }
+    folder.readFailed = false;
+    ParseResult result = Parse(text);
     if (!result.ok) {
         AllManager::ResetSavedFieldsToDefaults();
-        SetAside(path, result.error);
+        if (folder.taken)  // the folder is another game's: its file is not ours to move
+            Debug::LogError("存储文件无法读取 (" + result.error + "): " + path + " is left to the game that holds the folder");
+        else
+            SetAside(path, result.error);
         return false;
     }
     ApplyToAllManager(result.save);

@@ -2,6 +2,8 @@
 // The save file: the fifteen saved fields of AllManager as one line of JSON in "Json.json" in the
 // persistent data folder, rewritten whole after every change and read back each time the start
 // screen loads. The start screen's SaveData / SetSaveData / SaveJson / LoadJson call these.
+// One running game writes a data folder at a time: the first to read or save holds the lock file
+// "Json.json.lock" until it ends; another one finds the folder taken, says so, and saves nothing.
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,16 +47,30 @@ void ApplyToAllManager(const ::Save& save);
 /// The file's text: one line, members in record order, no whitespace, no line break at the end,
 /// text as raw UTF-8 with only the escapes JSON requires.
 std::string ToJsonText(const ::Save& save);
-/// Reads a save text. Never throws; anything that is not a usable record gives `ok` false.
+/// Reads a save text. Never throws; anything that is not a usable record gives `ok` false (a NUL
+/// byte anywhere, say after a whole record, included). A nickname is cut to AllManager::kMaxNameLength.
 ParseResult Parse(const std::string& text);
 
 /// The save file's path: the persistent data folder + "/Json.json".
 std::string FilePath();
-/// Writes AllManager to the file (all or nothing). A failed write is logged; memory stays as it is.
+
+/// Saves AllManager. Inside a frame, the saves asked for pile up and the last state asked for is
+/// written once, at the end of the frame (a crash can lose that frame's changes, nothing older);
+/// outside a frame the file is written at once. A failed write is logged; memory stays as it is.
 void Save();
-/// Reads the file into AllManager; true when it was read. Without a file nothing changes. An
-/// unreadable file is kept aside as "Json.json.damaged-<n>" and the saved fields go back to
-/// their defaults, so the next save writes a fresh file.
+/// Writes AllManager to the file now (all or nothing), and drops a save waiting for the frame end.
+/// Writes nothing while another running game holds the data folder, or while the file could not
+/// be read (it is never written over then).
+void SaveNow();
+/// Writes a save that waits for the end of the frame, if there is one.
+void FlushPending();
+
+/// Reads the file into AllManager; true when it was read. Without a file ("no save") nothing
+/// changes. A file that cannot be read right now (any failure but "no such file") is tried again a
+/// few times; if it still fails, the saved fields go back to their defaults, the player is told
+/// once, and nothing is written over or moved until a later read succeeds. A file read whole that
+/// is not a usable record is damage: it is kept aside as "Json.json.damaged-<n>" and the saved
+/// fields go back to their defaults, so the next save writes a fresh file.
 bool Load();
 /// The day-change step of the start-up: on a new day of the month, reopens the sign-in, clears the
 /// daily ad counters, starts a new sign-in cycle after a full one, and saves.

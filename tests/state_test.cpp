@@ -1,6 +1,9 @@
 // The game state holder and its save file, with real files in a fresh folder per test.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,6 +11,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/backend/Backend.h"
+#include "platform/engine/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/device/FileSystem.h"
 #include "platform/device/Log.h"
@@ -134,6 +139,8 @@ TEST(AllManagerTest, ToJsonListsEveryFieldAndSetFieldChecksKinds) {
         {"isPlayShake", "0", false},
         {"playerName", "\"小龙卷\\\"\"", true},
         {"playerName", "null", false},
+        {"playerName", "\"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二\"", true},   // 32
+        {"playerName", "\"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三\"", false}, // 33
         {"mapLockList", "[true,false,false,false,true]", true},
         {"mapLockList", "[true,false,false]", false},
         {"siknLockArr", "[true,true,true,true,true,true,1]", false},
@@ -369,7 +376,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"NameAsNumber", FirstFileWith("Save_playerName", 12)},
         DamagedCase{"NameInvalidUtf8", "{\"Save_playerName\":\"\xE6\xB8\"}"},
         DamagedCase{"NameLoneSurrogate", R"({"Save_playerName":"\ud800"})"},
-        DamagedCase{"BinaryGarbage", std::string("\0\xFF\xFE{", 4)}),
+        DamagedCase{"BinaryGarbage", std::string("\0\xFF\xFE{", 4)},
+        DamagedCase{"WholeFileThenNulAndGarbage", kFirstFile + std::string("\0garbage", 8)}),
     [](const ::testing::TestParamInfo<DamagedCase>& c) { return std::string(c.param.name); });
 
 TEST_F(SaveTest, FailedWriteKeepsMemoryAndTheOldFileAndIsLogged) {
@@ -396,6 +404,174 @@ TEST(SaveTextTest, InvalidUtf8InMemoryIsWrittenWithReplacementCharacters) {
     EXPECT_NE(text.find("\"Save_playerName\":\"a\xEF\xBF\xBD" "b\""), std::string::npos) << text;
     const auto parsed = SaveFile::Parse(text);
     ASSERT_TRUE(parsed.ok) << parsed.error;
+}
+
+// ---- a disk that fails, a folder shared by two games ---------------------------------------------
+
+struct ReadFailureCase {
+    const char* name;
+    FileSystem::Step step;
+    int code;
+    int times;  // how many reads in a row fail; the start-up tries three times
+};
+
+class ReadFailureTest : public SaveTest, public ::testing::WithParamInterface<ReadFailureCase> {
+protected:
+    void TearDown() override {
+        FileSystem::ClearInjectedFailuresForTest();
+        SaveTest::TearDown();
+    }
+};
+
+TEST_P(ReadFailureTest, AFileThatCannotBeReadIsNeverMovedNorWrittenOver) {
+    const ReadFailureCase& c = GetParam();
+    const std::string good = FirstFileWith("Save_playerGold", 4321);
+    WriteSave(good);
+    FileSystem::InjectFailureForTest(c.step, c.code, c.times);
+    Device::TakePlayerMessages();
+
+    AllManager::ResetToDefaults();
+    StartUp();  // read, then the daily reset (a new day: it would save)
+    AllManager::playerGold = 99;
+    SaveFile::Save();
+
+    const bool recovered = c.times < 3;
+    EXPECT_FALSE(fs::exists(SavePath() + ".damaged-1"));
+    EXPECT_EQ(Device::TakePlayerMessages().size(), recovered ? 0u : 1u);
+    if (recovered) {
+        EXPECT_EQ(SavedText(), FirstFileWith("Save_playerGold", 99));  // saving goes on as usual
+        return;
+    }
+    EXPECT_EQ(SavedText(), good);
+    // Played on from the defaults, and the next start screen reads the file once it can.
+    SaveFile::Load();
+    EXPECT_EQ(AllManager::playerGold, 4321);
+    EXPECT_TRUE(Device::TakePlayerMessages().empty());  // told once
+    SaveFile::Save();
+    EXPECT_EQ(json::parse(SavedText())["Save_playerGold"], 4321);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disk, ReadFailureTest,
+    ::testing::Values(ReadFailureCase{"StatIO", FileSystem::Step::Stat, EIO, 3},
+                      ReadFailureCase{"OpenIO", FileSystem::Step::Open, EIO, 3},
+                      ReadFailureCase{"OpenNoHandles", FileSystem::Step::Open, EMFILE, 3},
+                      ReadFailureCase{"OpenNoMemory", FileSystem::Step::Open, ENOMEM, 3},
+                      ReadFailureCase{"ReadIO", FileSystem::Step::Read, EIO, 3},
+                      ReadFailureCase{"OpenInterruptedOnce", FileSystem::Step::Open, EINTR, 1},
+                      ReadFailureCase{"ReadIOTwice", FileSystem::Step::Read, EIO, 2}),
+    [](const ::testing::TestParamInfo<ReadFailureCase>& c) { return std::string(c.param.name); });
+
+TEST_F(SaveTest, FailedWritesAtEachStepKeepTheGoodFileAndLeaveNoTemporary) {
+    const struct {
+        FileSystem::Step step;
+        int code;
+    } cases[] = {{FileSystem::Step::Create, EROFS}, {FileSystem::Step::Create, ENOSPC},
+                 {FileSystem::Step::Write, ENOSPC}, {FileSystem::Step::Write, EROFS},
+                 {FileSystem::Step::Sync, EIO},     {FileSystem::Step::Rename, EIO}};
+    StartUp();
+    for (const auto& c : cases) {
+        const std::string before = SavedText();
+        FileSystem::InjectFailureForTest(c.step, c.code);
+        AllManager::playerGold += 10;
+        SaveFile::Save();
+        EXPECT_EQ(SavedText(), before) << static_cast<int>(c.step);
+        std::set<std::string> entries;
+        for (const auto& entry : fs::directory_iterator(folder)) entries.insert(entry.path().filename().string());
+        EXPECT_EQ(entries, (std::set<std::string>{"Json.json", "Json.json.lock"}));
+    }
+    SaveFile::Save();
+    EXPECT_EQ(json::parse(SavedText())["Save_playerGold"], AllManager::playerGold);
+}
+
+TEST_F(SaveTest, AFolderInThePlaceOfTheFileIsLeftAlone) {
+    fs::create_directory(SavePath());
+    Device::TakePlayerMessages();
+    StartUp();
+    EXPECT_TRUE(fs::is_directory(SavePath()));
+    EXPECT_FALSE(fs::exists(SavePath() + ".damaged-1"));
+    EXPECT_EQ(Device::TakePlayerMessages().size(), 1u);
+}
+
+TEST_F(SaveTest, LeftoverTemporariesNeitherBlockNorRedirectTheSave) {
+    const std::string victim = (folder / "victim").string();
+    std::ofstream(victim) << "someone else's file";
+    fs::create_symlink(victim, SavePath() + ".tmp");
+    fs::create_directory(SavePath() + ".tmp-1-1");
+    std::ofstream(SavePath() + ".tmp-77-3") << "{\"Save_playerGold\":";  // a save cut short by a crash
+    fs::create_symlink(victim, SavePath() + ".tmp-" + std::to_string(::getpid()) + "-1");
+
+    StartUp();  // takes the folder, clears the leftovers, and the daily reset saves
+    EXPECT_EQ(ReadFile(victim), "someone else's file");
+    EXPECT_EQ(SavedText(), kFirstFile);
+    std::set<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(folder)) entries.insert(entry.path().filename().string());
+    EXPECT_EQ(entries, (std::set<std::string>{"Json.json", "Json.json.lock", "Json.json.tmp-1-1", "victim"}));
+    for (int i = 0; i < 3; ++i) SaveFile::Save();  // later temporaries get names of their own
+    EXPECT_EQ(ReadFile(victim), "someone else's file");
+}
+
+TEST_F(SaveTest, ASecondGameOnTheFolderReadsButNeverWrites) {
+    WriteSave(FirstFileWith("Save_playerGold", 250));
+    FileSystem::FolderLock firstGame;
+    ASSERT_EQ(firstGame.Acquire(SavePath() + ".lock"), FileSystem::FolderLock::Outcome::Held);
+    Device::TakePlayerMessages();
+
+    StartUp();
+    EXPECT_EQ(AllManager::playerGold, 250);
+    AllManager::playerGold = 1;
+    SaveFile::Save();
+    EXPECT_EQ(SavedText(), FirstFileWith("Save_playerGold", 250));
+    const auto told = Device::TakePlayerMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(folder.string()), std::string::npos) << told[0];
+
+    // Nor does it move a damaged file that belongs to the other game.
+    WriteSave("{");
+    SaveFile::Load();
+    EXPECT_EQ(SavedText(), "{");
+    EXPECT_FALSE(fs::exists(SavePath() + ".damaged-1"));
+}
+
+TEST_F(SaveTest, AnOverlongNicknameIsCutOnLoad) {
+    std::string name;
+    for (int i = 0; i < 100000; ++i) name += "风";
+    WriteSave(FirstFileWith("Save_playerName", name));
+    ASSERT_TRUE(SaveFile::Load());
+    std::string expected;
+    for (std::size_t i = 0; i < AllManager::kMaxNameLength; ++i) expected += "风";
+    EXPECT_EQ(AllManager::playerName, expected);
+    SaveFile::Save();
+    EXPECT_EQ(json::parse(SavedText())["Save_playerName"], expected);
+}
+
+TEST_F(SaveTest, SavesWithinAFrameAreWrittenOnceAtItsEnd) {
+    StartUp();
+    Engine engine(MakeNullBackend(), 1);
+    int frame = 0;
+    std::string midFrame;
+    engine.AddInputHook([&] {
+        if (frame == 0) {
+            for (int i = 0; i < 1000; ++i) {  // a host flood
+                AllManager::playerGold += 500;
+                SaveFile::Save();
+            }
+            AllManager::isPlayAudio = false;  // changed without a save: not written
+            midFrame = SavedText();
+        } else {
+            AllManager::playerGold = 7;
+            SaveFile::Save();
+            SaveFile::Load();  // the start screen loading in the frame of a save reads that save
+        }
+    });
+    engine.Frame();
+    EXPECT_EQ(midFrame, kFirstFile);
+    EXPECT_EQ(SavedText(), FirstFileWith("Save_playerGold", 500000));
+
+    frame = 1;
+    engine.Frame();
+    EXPECT_EQ(AllManager::playerGold, 7);
+    EXPECT_EQ(json::parse(SavedText())["Save_playerGold"], 7);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <utility>
 
 #include "platform/device/FileSystem.h"
 #include "platform/device/Log.h"
@@ -24,6 +25,7 @@ std::optional<Date> today;
 std::function<void()> vibrateHandler;
 bool reportedNoController = false;
 int vibrateCount = 0;
+std::vector<std::string> playerMessages;
 
 std::string HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
@@ -121,6 +123,14 @@ void SetVibrateHandler(std::function<void()> handler) {
 }
 
 int VibrateCount() { return vibrateCount; }
+
+void TellPlayer(const std::string& text) {
+    Debug::LogError(text);
+    constexpr std::size_t kMaxWaiting = 8;  // a window that never asks must not pile them up
+    if (playerMessages.size() < kMaxWaiting) playerMessages.push_back(text);
+}
+
+std::vector<std::string> TakePlayerMessages() { return std::exchange(playerMessages, {}); }
 
 }  // namespace Device
 

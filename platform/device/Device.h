@@ -2,6 +2,7 @@
 // Device services: the persistent data folder, the local calendar day and vibration.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Device {
 
@@ -27,5 +28,12 @@ void Vibrate();
 void SetVibrateHandler(std::function<void()> handler);
 /// How many times Vibrate has been called in this process.
 int VibrateCount();
+
+/// Something the player must hear about outside the game's own screens (the save folder is in use
+/// by another copy of the game, the save cannot be read right now). It is logged as an error at
+/// once and kept until the window takes it to show in a message box.
+void TellPlayer(const std::string& text);
+/// The messages told since the last call, oldest first.
+std::vector<std::string> TakePlayerMessages();
 
 }  // namespace Device

@@ -1,5 +1,7 @@
 #include "platform/device/Utf8.h"
 
+#include <algorithm>
+
 namespace Utf8 {
 namespace {
 
@@ -56,6 +58,13 @@ std::string Sanitize(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string Truncate(std::string_view text, std::size_t maxCharacters) {
+    std::size_t i = 0;
+    for (std::size_t count = 0; i < text.size() && count < maxCharacters; ++count)
+        i += std::max<std::size_t>(1, SequenceLength(text, i));
+    return std::string(text.substr(0, i));
 }
 
 }  // namespace Utf8

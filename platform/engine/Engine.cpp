@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 #include "platform/bridge/HostBridge.h"
 #include "platform/core/Random.h"
 #include "platform/core/Report.h"
@@ -92,6 +93,7 @@ void Engine::Frame() {
 
     world_->FlushDestroyed();
     world_->scenes().EndOfFrame(clock.frameCount);
+    for (auto& h : std::exchange(endOfFrame_, {})) h();
     clock.frameCount++;
     clock.inFrame = false;
     input_.BeginFrame();

@@ -54,6 +54,8 @@ public:
     void AddInputHook(Hook h) { inputHooks_.push_back(std::move(h)); }
     /// Called with the frame to draw after the scene has been collected, before Present.
     void AddCollector(std::function<void(render::FrameData&)> c) { collectors_.push_back(std::move(c)); }
+    /// Runs once, at the very end of the current frame (after a requested scene load).
+    void AtEndOfFrame(Hook h) { endOfFrame_.push_back(std::move(h)); }
     render::FrameData& frameData() { return frame_; }
 
     static constexpr float kFrameDuration = 1.0f / 60.0f;
@@ -74,6 +76,7 @@ private:
     InputState input_;
     std::vector<Hook> preRender_;
     std::vector<Hook> inputHooks_;
+    std::vector<Hook> endOfFrame_;
     std::vector<std::function<void(render::FrameData&)>> collectors_;
     render::FrameData frame_;
 };
