@@ -1,9 +1,9 @@
 #include "services/SdkManager.h"
 
-#include <climits>
 #include "platform/device/Log.h"
 #include "services/DecimalText.h"
 #include "state/AllManager.h"
+#include "state/Saturating.h"
 #include "state/Save.h"
 
 namespace {
@@ -22,9 +22,7 @@ void ShowGold() {
 }
 
 /// Counters of rewards watched today; they stop at the top of the int range.
-void Count(int& counter) {
-    if (counter < INT_MAX) counter += 1;
-}
+void Count(int& counter) { counter = AddPoints(counter, 1); }
 
 }  // namespace
 
@@ -68,8 +66,7 @@ bool SdkManager::Dispatch(const std::string& op, const std::string& arg) {
 }
 
 void SdkManager::GrantGold(long long amount) {
-    long long sum = static_cast<long long>(AllManager::playerGold) + amount;
-    AllManager::playerGold = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+    AllManager::playerGold = AddPoints(AllManager::playerGold, amount);
 }
 
 void SdkManager::AddGold500(const std::string&) {

@@ -2,6 +2,8 @@
 // the host's reward messages. A small match scene built here: the player, the match manager, the
 // HUD with its panels, and the templates the HUD loads.
 #include <gtest/gtest.h>
+
+#include <climits>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -485,6 +487,16 @@ TEST_F(GameOverScene, GameOverHostMessagesGrantAndSaveInAnyScene) {
     std::vector<std::string> log = Debug::TakeLines();
     EXPECT_TRUE(Contains(log, "补发道具：4"));
     EXPECT_TRUE(Contains(log, "获得500金币"));
+
+    // Gold and the daily counters at the top of the int range stay there.
+    AllManager::playerGold = INT_MAX - 100;
+    AllManager::addGold500Cuont = AllManager::addGold1000Count = INT_MAX;
+    for (const char* op : {"AddGold500", "AddGold1000", "ReissuePropCall", "DonwPropCall"})
+        EXPECT_TRUE(SdkManager::Dispatch(op, "3"));
+    EXPECT_EQ(AllManager::playerGold, INT_MAX);
+    EXPECT_EQ(AllManager::addGold500Cuont, INT_MAX);
+    EXPECT_EQ(AllManager::addGold1000Count, INT_MAX);
+    EXPECT_EQ(SavedFile()["Save_addGold500Cuont"], INT_MAX);
 
     // A revival message outside a match only logs.
     DestroyImmediate(ui->gameObject);

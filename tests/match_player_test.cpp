@@ -4,6 +4,8 @@
 // and the objects or rivals it touches.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -412,6 +414,18 @@ TEST_F(MatchPlayerScene, MatchObjectSpiralStepByLevel) {
         EXPECT_NEAR(turned, c.degrees, 1e-2f);
         EXPECT_NEAR(glm::length(Vector2(after.x, after.z)), 10.0f, 1e-3f);  // circles the tornado
         EXPECT_NEAR(o->transform->localScale().x, 0.98f, 1e-6f);
+        DestroyImmediate(o->gameObject);
+    }
+    // Levels no tornado reaches (set from outside) still give a finite step.
+    for (int level : {INT_MAX, INT_MIN, -1, 6}) {
+        SCOPED_TRACE(level);
+        Object_Control* o = Thing(0, "Untagged", Vector3(10, 0, 0));
+        player->windLevel = level;
+        o->isRoolUp = true;
+        o->isAddScore = false;
+        o->UnderAttack();
+        const Vector3 p = o->transform->position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
         DestroyImmediate(o->gameObject);
     }
     // Not being swallowed: no step.

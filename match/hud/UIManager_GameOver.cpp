@@ -5,7 +5,7 @@
 #include <string>
 #include "frontend/LoadingBar.h"
 #include "frontend/StartUI.h"
-#include "match/player/Points.h"
+#include "state/Saturating.h"
 #include "match/rivals/GoManage.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/bridge/HostBridge.h"

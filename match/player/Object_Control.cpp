@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 #include "match/hud/UIManager.h"
-#include "match/player/Points.h"
+#include "state/Saturating.h"
 #include "match/rivals/Enemy_Control.h"
 #include "match/world/ObjectShake.h"
 #include "platform/engine/Engine.h"
@@ -125,7 +125,7 @@ void Object_Control::SpiralStep(const Vector3& center, int level) {
     }();
     const Quaternion around = level >= 0 && level < 6
                                   ? kAround[static_cast<size_t>(level)]
-                                  : glm::angleAxis(glm::radians(static_cast<float>(22 - 2 * level)), vec3::up);
+                                  : glm::angleAxis(glm::radians(22.0f - 2.0f * static_cast<float>(level)), vec3::up);
     Vector3 p = center + quatmath::Rotate(around, transform->position() - center);
     const Quaternion r = quatmath::Multiply(quatmath::Multiply(around, transform->rotation()),
                                             kSpins[Random::Range(1, 6) - 1]);

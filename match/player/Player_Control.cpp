@@ -3,7 +3,7 @@
 #include <string>
 #include "match/hud/UIManager.h"
 #include "match/player/Object_Control.h"
-#include "match/player/Points.h"
+#include "state/Saturating.h"
 #include "match/rivals/Enemy_Control.h"
 #include "match/rivals/GoManage.h"
 #include "match/world/ObjectShake.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include "match/player/Object_Control.h"
-#include "match/player/Points.h"
+#include "state/Saturating.h"
 #include "match/rivals/GoManage.h"
 #include "match/world/ObjectShake.h"
 #include "platform/core/Random.h"

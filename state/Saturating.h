@@ -1,5 +1,5 @@
 #pragma once
-// Points, experience and counters never wrap: sums stop at the ends of the int range.
+// Points, experience, gold and counters never wrap: sums stop at the ends of the int range.
 #include <climits>
 
 inline int AddPoints(int a, long long b) {
