@@ -14,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Components.h"
 #include "platform/render/Meshes.h"
+#include "platform/render/SceneMesh.h"
 
 namespace maps {
 namespace {
@@ -260,7 +261,9 @@ GameObject* BuildMap(const MapData& map, const std::string& name, Transform* par
 
     if (!map.decor.empty()) {
         GameObject* decor = GameObject::Create("Decor", root->transform);
-        AddRenderer(decor, DecorMesh(map.decor), Material{"Standard", Color(1.0f), 0}, false);
+        const render::MeshId mesh = DecorMesh(map.decor);
+        decor->AddComponent<SceneMesh>()->mesh = mesh;  // made for this build: it goes with the scene
+        AddRenderer(decor, mesh, Material{"Standard", Color(1.0f), 0}, false);
     }
 
     props::AddMapBehaviours(root);

@@ -16,6 +16,17 @@ std::deque<MeshData>& Registry() {
     return meshes;
 }
 
+// Released ids in the order of release; their slots in the registry are left empty.
+std::vector<MeshId>& Released() {
+    static std::vector<MeshId> released;
+    return released;
+}
+std::vector<bool>& IsReleased() {
+    static std::vector<bool> flags; // by id - 1, grown on release
+    return flags;
+}
+bool WasReleased(MeshId id) { return id - 1 < IsReleased().size() && IsReleased()[id - 1]; }
+
 // Builds a mesh one face at a time. Triangles are wound counter-clockwise seen from the side the
 // normal points to; in the left-handed world that means cross(b - a, c - a) points against it.
 struct Builder {
@@ -96,11 +107,28 @@ MeshId RegisterMesh(MeshData mesh) {
 }
 
 const MeshData* GetMesh(MeshId id) {
-    if (id == 0 || id > Registry().size()) return nullptr;
+    if (id == 0 || id > Registry().size() || WasReleased(id)) return nullptr;
     return &Registry()[id - 1];
 }
 
 size_t MeshCount() { return Registry().size(); }
+
+void ReleaseMesh(MeshId id) {
+    if (id == 0 || id > Registry().size() || WasReleased(id)) return;
+    if (IsReleased().size() < id) IsReleased().resize(id, false);
+    IsReleased()[id - 1] = true;
+    Registry()[id - 1] = MeshData{};  // gives the vertex and index memory back
+    Released().push_back(id);
+}
+
+std::vector<MeshId> ReleasedMeshesSince(size_t& cursor) {
+    const std::vector<MeshId>& all = Released();
+    std::vector<MeshId> out(all.begin() + static_cast<std::ptrdiff_t>(std::min(cursor, all.size())), all.end());
+    cursor = all.size();
+    return out;
+}
+
+size_t LiveMeshCount() { return Registry().size() - Released().size(); }
 
 MeshData MakeBox() {
     Builder b;

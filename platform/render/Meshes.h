@@ -14,10 +14,20 @@ namespace render {
 /// Stores a mesh (bounds recomputed from its vertices) and returns its id, never 0. A mesh with
 /// an index out of range or a partial triangle is refused: 0, with a warning in the log.
 MeshId RegisterMesh(MeshData mesh);
-/// The registered mesh, or nullptr for 0 and unknown ids. The pointer stays valid for the process.
+/// The registered mesh, or nullptr for 0, unknown and released ids. The pointer stays valid until
+/// the mesh is released.
 const MeshData* GetMesh(MeshId id);
 /// Number of meshes registered so far.
 size_t MeshCount();
+
+/// Frees a mesh nobody draws any more (made for one build of a scene, which has gone). Its id is
+/// never handed out again. 0, unknown and already released ids are ignored.
+void ReleaseMesh(MeshId id);
+/// The ids released since `cursor`, which moves past them: how a renderer finds the copies it
+/// should drop. Start with a cursor of 0.
+std::vector<MeshId> ReleasedMeshesSince(size_t& cursor);
+/// Meshes registered and not released.
+size_t LiveMeshCount();
 
 /// Sets boundsMin / boundsMax to the box around the vertices (both zero for an empty mesh).
 void ComputeBounds(MeshData& mesh);

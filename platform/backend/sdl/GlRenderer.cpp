@@ -19,6 +19,7 @@ void GlRenderer::Impl::Render(const render::FrameData& frame, int width, int hei
             const std::function<void()>& beforeOutput) {
     stats = FrameStats{};
     if (!initialised || width <= 0 || height <= 0) return;
+    DropReleasedMeshes();
     const float scale = std::isfinite(settings.renderScale) ? std::clamp(settings.renderScale, 0.25f, 1.0f) : 1.0f;
     if (!EnsureSceneTarget(std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale))),
                            std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale))))) {

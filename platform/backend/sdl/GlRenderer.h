@@ -44,6 +44,8 @@ struct FrameStats {
     int particles = 0;       ///< particles drawn
     int sceneWidth = 0;      ///< the size the 3D scene was drawn at (the output's times the render scale)
     int sceneHeight = 0;
+    int meshesHeld = 0;      ///< meshes the renderer keeps on the GPU
+    int texturesHeld = 0;    ///< textures the renderer keeps on the GPU
 };
 
 class GlRenderer {

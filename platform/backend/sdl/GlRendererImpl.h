@@ -208,6 +208,7 @@ struct GlRenderer::Impl {
     bool initialised = false;
 
     std::deque<GlMesh> meshes; // by MeshId; a deque, so pointers into it survive growth
+    size_t releasedMeshes = 0; // cursor into the registry's released ids
     std::unordered_map<render::TextureId, GlTexture> textures;
     FrameStats stats;
 
@@ -261,6 +262,9 @@ struct GlRenderer::Impl {
     // ---- resources (GlResources.cpp) -------------------------------------------------------------
 
     const GlMesh* Mesh(render::MeshId id);
+    // Frees the GL copies of meshes released from the registry since the last frame; counts the
+    // meshes and textures held into the stats.
+    void DropReleasedMeshes();
 
     // The mesh's triangles with the upward faces first, the highest first, then the rest in their
     // own order. The camera looks down on the city: a merged mesh of slabs (roads on pavements

@@ -90,6 +90,20 @@ bool RoundSprite(const render::TextureData& t) {
         }
     return true;
 }
+void GlRenderer::Impl::DropReleasedMeshes() {
+    for (render::MeshId id : render::ReleasedMeshesSince(releasedMeshes)) {
+        if (id >= meshes.size()) continue;
+        GlMesh& m = meshes[id];
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+        m = GlMesh{};
+        m.tried = true;  // never drawn again: the id is not handed out twice
+    }
+    stats.meshesHeld = static_cast<int>(std::count_if(meshes.begin(), meshes.end(), [](const GlMesh& m) { return m.vao != 0; }));
+    stats.texturesHeld = static_cast<int>(textures.size());
+}
+
 const GlMesh* GlRenderer::Impl::Mesh(render::MeshId id) {
     if (id == 0) return nullptr;
     if (id >= meshes.size()) meshes.resize(static_cast<size_t>(id) + 1);
