@@ -28,13 +28,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-pid_t StartSaving(const std::string& folder, int instance) {
+// Starts a game saving in a loop and returns once it is about to save.
+pid_t StartSaving(const std::string& folder, int instance, int firstGold) {
     std::string exe = std::string(TORNADO_BIN_DIR) + "/tornado-save-loop";
     std::string tag = std::to_string(instance);
     std::string dir = folder;
-    char* argv[] = {exe.data(), dir.data(), tag.data(), nullptr};
+    std::string first = std::to_string(firstGold);
+    char* argv[] = {exe.data(), dir.data(), tag.data(), first.data(), nullptr};
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], 1);
+    posix_spawn_file_actions_addclose(&actions, ready[0]);
     pid_t pid = -1;
-    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ready[1]);
+    char byte = 0;
+    if (pid > 0 && ::read(ready[0], &byte, 1) != 1) pid = -1;
+    ::close(ready[0]);
     return pid;
 }
 
@@ -56,13 +69,13 @@ TEST(KillDuringSaveTest, LeavesOneWholeRecordEveryTime) {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const fs::path folder = pattern;
     std::mt19937 random(20261226);
-    std::uniform_int_distribution<int> delayMicros(1000, 25000);
+    std::uniform_int_distribution<int> delayMicros(0, 6000);
     int lastGold = -1, written = 0;
 
     for (int round = 0; round < Rounds(); ++round) {
         const int instances = 1 + round % 2;  // every other round, two games on the one folder
         std::vector<pid_t> games;
-        for (int i = 0; i < instances; ++i) games.push_back(StartSaving(folder.string(), i));
+        for (int i = 0; i < instances; ++i) games.push_back(StartSaving(folder.string(), i, round * 10000));
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         for (pid_t pid : games) {
             ASSERT_GT(pid, 0);
