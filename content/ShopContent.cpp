@@ -30,7 +30,7 @@ constexpr float kBackdropDistance = 22.0f;
 
 constexpr Color kCard = Rgb(52, 68, 116, 255);
 constexpr Color kCardEdge = Rgb(86, 110, 176, 255);
-constexpr Color kWindow = Rgb(34, 44, 80, 248);
+constexpr Color kWindow = Rgb(34, 44, 80, 255);
 constexpr Color kWindowEdge = Rgb(255, 206, 84, 255);
 
 // Icon colours of the skins (funnel, swirl) and pedestals (disc, glow), as their effects look.
@@ -250,13 +250,29 @@ Toggle* Tab(const std::string& name, Transform* window, ToggleGroup* group, floa
     return t;
 }
 
+// A dim over the whole screen but the preview hole; it takes the pointer.
+void DimAround(Transform* p) {
+    const Vector2 c = kHoleCentre;
+    const Vector2 s = kHoleSize;
+    const float left = c.x - s.x * 0.5f, right = c.x + s.x * 0.5f;
+    const float bottom = c.y - s.y * 0.5f, top = c.y + s.y * 0.5f;
+    const float W = 4000.0f;  // beyond any canvas
+    Panel("DimLeft", p, kCenter, {(left - W) * 0.5f, 0.0f}, {W + left, W}, kDim)->raycastTarget = true;
+    Panel("DimRight", p, kCenter, {(right + W) * 0.5f, 0.0f}, {W - right, W}, kDim)->raycastTarget = true;
+    Panel("DimTop", p, kCenter, {c.x, (top + W) * 0.5f}, {s.x, W - top}, kDim)->raycastTarget = true;
+    Panel("DimBottom", p, kCenter, {c.x, (bottom - W) * 0.5f}, {s.x, W + bottom}, kDim)->raycastTarget = true;
+}
+
 // A purchase panel: a dim layer over the shop and a box with the price, the confirm button and
 // the free-gold button beside it.
 GameObject* PurchasePanel(const std::string& name, Transform* panel, const std::string& title, ShopPanel* shop,
                           bool skins, Text** cost, GameObject** ok, GameObject** freeGold) {
+    // The item stays in sight: the dim leaves the preview window clear and the box stands over
+    // the lists.
     GameObject* root = Fill(name, panel);
-    AddImage(root, kDim)->raycastTarget = true;
-    Image* box = Panel("Box", root->transform, kCenter, {0.0f, 0.0f}, {820.0f, 520.0f}, kWindow, 36.0f);
+    DimAround(root->transform);
+    Panel("HoleCover", root->transform, kCenter, kHoleCentre, kHoleSize, Rgb(0, 0, 0, 0))->raycastTarget = true;
+    Image* box = Panel("Box", root->transform, kCenter, {300.0f, -40.0f}, {820.0f, 520.0f}, kWindow, 36.0f);
     box->raycastTarget = true;
     Transform* b = box->transform;
     Panel("Edge", b, kTop, {0.0f, 0.0f}, {820.0f, 10.0f}, kWindowEdge, 5.0f, kTop);
@@ -302,12 +318,8 @@ Transform* Window(GameObject* panel) {
     const Vector2 s = kHoleSize;
     const float left = c.x - s.x * 0.5f, right = c.x + s.x * 0.5f;
     const float bottom = c.y - s.y * 0.5f, top = c.y + s.y * 0.5f;
-    const float W = 4000.0f;  // beyond any canvas
     Transform* p = panel->transform;
-    Panel("DimLeft", p, kCenter, {(left - W) * 0.5f, 0.0f}, {W + left, W}, kDim)->raycastTarget = true;
-    Panel("DimRight", p, kCenter, {(right + W) * 0.5f, 0.0f}, {W - right, W}, kDim)->raycastTarget = true;
-    Panel("DimTop", p, kCenter, {c.x, (top + W) * 0.5f}, {s.x, W - top}, kDim)->raycastTarget = true;
-    Panel("DimBottom", p, kCenter, {c.x, (bottom - W) * 0.5f}, {s.x, W + bottom}, kDim)->raycastTarget = true;
+    DimAround(p);
     Panel("HoleCover", p, kCenter, c, s, Rgb(0, 0, 0, 0))->raycastTarget = true;
 
     GameObject* window = Node("ShopWindow", p, kCenter, {0.0f, 0.0f}, kWindowSize);

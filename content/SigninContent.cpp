@@ -16,7 +16,7 @@ using namespace ui;
 using panelart::Coin;
 using panelart::Round;
 
-constexpr Color kWindow = Rgb(34, 44, 80, 248);
+constexpr Color kWindow = Rgb(34, 44, 80, 255);
 constexpr Color kWindowEdge = Rgb(255, 206, 84, 255);
 constexpr Color kCard = Rgb(52, 68, 116, 255);
 constexpr Color kBigCard = Rgb(120, 70, 150, 255);
@@ -50,8 +50,10 @@ void DayCard(Transform* days, int d, float x) {
           kTextGold);
     Label("Unit", c, kBottom, {0.0f, 28.0f}, {size.x, 30.0f}, "金币", 24, Rgb(210, 222, 245));
 
-    Image* ok = Panel("signinOkImg", c, kCenter, {0.0f, 0.0f}, size, Rgb(16, 22, 44, 235), 22.0f);
-    Image* tick = Round("Tick", ok->transform, {0.0f, 10.0f}, 96.0f, kButtonGreen);
+    // The claimed mark covers the card below its head.
+    Image* ok = Panel("signinOkImg", c, kBottom, {0.0f, 0.0f}, {size.x, size.y - 56.0f}, Rgb(22, 30, 58, 255), 22.0f,
+                      kBottom);
+    Image* tick = Round("Tick", ok->transform, {0.0f, 24.0f}, 96.0f, kButtonGreen);
     Label("Text", tick->transform, kCenter, {0.0f, 2.0f}, {96.0f, 96.0f}, "✓", 64, kTextLight);
     Label("Claimed", ok->transform, kBottom, {0.0f, 34.0f}, {size.x, 40.0f}, "已领取", 28, Rgb(170, 240, 180));
     ok->gameObject->SetActive(false);
@@ -109,8 +111,8 @@ SigninParts BuildSignin(GameObject* panel) {
     yet->gameObject->SetActive(false);
     s->yetSigninImage = yet->gameObject;
 
-    Image* done = Panel("SigninOkImg", w, kCenter, {0.0f, -190.0f}, {520.0f, 76.0f}, Rgb(72, 200, 110, 235), 38.0f);
-    Label("Text", done->transform, kCenter, {0.0f, 0.0f}, {520.0f, 76.0f}, "签到成功，金币已到账！", 36, kTextLight);
+    Image* done = Panel("SigninOkImg", w, kCenter, {0.0f, -362.0f}, {520.0f, 70.0f}, Rgb(72, 200, 110, 235), 38.0f);
+    Label("Text", done->transform, kCenter, {0.0f, 0.0f}, {520.0f, 70.0f}, "签到成功，金币已到账！", 34, kTextLight);
     done->gameObject->SetActive(false);
     s->signinOkImg = done->gameObject;
 
