@@ -8,14 +8,15 @@
 #include "platform/engine/Engine.h"
 #include "platform/core/World.h"
 #include "platform/input/VirtualJoystick.h"
+#include "platform/physics/Physics.h"
 #include "state/AllManager.h"
 
 namespace bench {
 namespace {
 
 constexpr float kHidden = -100.0f;      // below this height a thing is out of play
-constexpr float kLookAround = 70.0f;    // how far it looks for something to swallow
-constexpr int kChooseEvery = 15;        // frames between choices of a target
+constexpr float kLookAround = 30.0f;    // how far it looks for something to swallow
+constexpr int kChooseEvery = 30;        // frames between choices of a target
 
 float FlatDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -31,7 +32,6 @@ void Autopilot::Scan() {
     scanned_ = true;
     engine_.world().ForEachObject(
         [this](GameObject* go) {
-            if (Object_Control* o = go->GetComponent<Object_Control>()) objects_.emplace_back(o);
             if (Enemy_Control* e = go->GetComponent<Enemy_Control>()) rivals_.emplace_back(e);
             return true;
         },
@@ -44,21 +44,22 @@ bool Autopilot::NearThreat(const Vector3& p) const {
     return false;
 }
 
+// It looks around as a player's eye does: what lies within reach on the screen, through the
+// physics world's own sphere query.
 void Autopilot::Choose() {
     Player_Control* player = Player_Control::_instance.get();
     const Vector3 at = player->transform->position();
     const int level = player->windLevel;
     target_ = nullptr;
     float best = 0.0f;
-    for (const Ref<Object_Control>& ref : objects_) {
-        Object_Control* o = ref.get();
-        if (!o || o->isRoolUp || !o->gameObject->activeInHierarchy()) continue;
-        if (static_cast<int>(o->ObjectType) >= level) continue;
+    Physics::OverlapSphere(at, kLookAround, seen_);
+    for (Collider* c : seen_) {
+        Object_Control* o = c->gameObject->GetComponent<Object_Control>();
+        if (!o || static_cast<int>(o->ObjectType) >= level || o->isRoolUp) continue;
         const Vector3 p = o->transform->position();
-        if (p.y < kHidden) continue;
-        const float d = FlatDistance(p, at);
-        if (d > kLookAround || NearThreat(p)) continue;
-        const float worth = static_cast<float>(Object_Control::ScoreOf(o->ObjectType)) / (d + 4.0f);
+        const float dx = p.x - at.x, dz = p.z - at.z;
+        if (p.y < kHidden || NearThreat(p)) continue;
+        const float worth = static_cast<float>(Object_Control::ScoreOf(o->ObjectType)) / (std::sqrt(dx * dx + dz * dz) + 4.0f);
         if (worth > best) {
             best = worth;
             target_ = o;
@@ -70,6 +71,7 @@ void Autopilot::Steer() {
     Player_Control* player = Player_Control::_instance.get();
     if (!player || engine_.clock.frameCount == 0) return;
     if (!scanned_) Scan();
+    const World::Running running(engine_.world()); // the queries below ask this world
     if (player->isDie) {
         target_ = nullptr;
         // Give the death panel a second, as a player would, then pay for the revival.
@@ -115,7 +117,7 @@ void Autopilot::Steer() {
     } else if (nearestPrey < 1e9f) {
         direction = chase;
     } else {
-        if (frame_++ % kChooseEvery == 0 || !target_ || target_->isRoolUp) Choose();
+        if (frame_++ % kChooseEvery == 0 || (target_ && target_->isRoolUp)) Choose();
         if (Object_Control* o = target_.get()) {
             const Vector3 p = o->transform->position();
             direction = Vector2(p.x - at.x, p.z - at.z);

@@ -1,7 +1,7 @@
 #pragma once
 // A player for the benchmarks: it holds the joystick the way a keen player would. It runs from a
 // larger rival that comes near, goes for a smaller rival close by, and otherwise steers to the
-// best thing it can swallow (points over distance), choosing again every quarter second. When it
+// best thing it can swallow (points over distance), choosing again every half second. When it
 // is eaten it revives for gold (the benchmark gives it plenty). It reads the match and holds the
 // stick, nothing else: no random numbers, so a seeded match with it plays the same every time.
 #include <vector>
@@ -9,6 +9,7 @@
 #include "platform/core/Transform.h"
 
 class Engine;
+class Collider;
 class Object_Control;
 class Enemy_Control;
 
@@ -32,7 +33,7 @@ private:
 
     Engine& engine_;
     bool scanned_ = false;
-    std::vector<Ref<Object_Control>> objects_;
+    std::vector<Collider*> seen_;  // what the last look around found
     std::vector<Ref<Enemy_Control>> rivals_;
     Ref<Object_Control> target_;
     std::vector<Vector3> threats_;  // larger rivals: x, z and in y how near is too near

@@ -184,10 +184,12 @@ void BM_MatchFrameAtLevel(benchmark::State& state) {
     if (!engine) return;
     const int level = static_cast<int>(state.range(0));
     bench::Autopilot pilot(*engine);
-    // Held at the level: raised again after a revival. The camera settles for two seconds first.
+    // Held at the level: raised again after a revival, one level a frame as a player's growth
+    // comes (each level's rescale of the particles is applied in the frame after it). The camera
+    // settles for four seconds first.
     auto keepLevel = [&] {
         Player_Control* p = Player_Control::_instance.get();
-        while (p && !p->isDie && p->windLevel < level) p->UpgradeFill();
+        if (p && !p->isDie && p->windLevel < level) p->UpgradeFill();
     };
     for (int f = 0; f < 240; ++f) {
         keepLevel();
@@ -227,11 +229,11 @@ void BM_MatchPictures(benchmark::State& state) {
             bench::Autopilot pilot(*engine);
             for (int f = 0; f < 200; ++f) {
                 Player_Control* p = Player_Control::_instance.get();
-                while (p && !p->isDie && p->windLevel < level) p->UpgradeFill();
+                if (p && !p->isDie && p->windLevel < level) p->UpgradeFill();
                 if (bigRival && p && !p->isDie) {
                     for (const Ref<Enemy_Control>& e : pilot.rivals())
                         if (Enemy_Control* r = e.get()) {
-                            while (r->windLevel < 5) r->UpgradeFill();
+                            if (r->windLevel < 5) r->UpgradeFill();
                             p->isInvincible = true;
                             r->transform->SetPosition(p->transform->position() + Vector3(1.5f, 0.0f, -5.0f));
                             break;
