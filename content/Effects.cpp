@@ -79,7 +79,7 @@ const Skin kSkins[kTornadoCount] = {
      Rgb(140, 210, 240, 160), Rgb(20, 110, 190), Rgb(80, 255, 230, 230), Pattern::Waves,
      0.9f, 1.5f, 4.6f, 2.4f, -0.5f, -0.5f, -0.8f, -0.7f, 5.0f, 0.25f, 0.04f, 3, Blobs, false},
     // 8 candy: a barber-pole swirl of pink and blue, bouncing, confetti flying
-    {Rgb(255, 130, 200, 220), Rgb(120, 200, 255, 150), Rgb(255, 250, 170, 190), Rgb(255, 255, 255, 240),
+    {Rgb(255, 130, 200, 220), Rgb(120, 200, 255, 150), Rgb(255, 225, 245, 170), Rgb(255, 255, 255, 240),
      Rgb(255, 190, 230, 150), Rgb(250, 90, 170), Rgb(150, 230, 255, 230), Pattern::Stripes,
      0.3f, 1.8f, 4.4f, 1.5f, 0.2f, 0.9f, 1.0f, 0.3f, 6.0f, 0.5f, 0.07f, 2, Chunks, false},
 };
@@ -307,7 +307,7 @@ void FunnelLayer(const std::string& name, Transform* funnel, const Skin& k, Colo
                          k.twist);
     r->castShadows = false;
     // A little over full colour: the lit shader's shoulder keeps it bright where the sun is on it.
-    const Color lit(glm::vec3(color) * 1.3f, color.a);
+    const Color lit(glm::vec3(color) * 1.5f, color.a);
     Material m{"Legacy Shaders/Transparent/Diffuse", lit, FunnelTexture(k.pattern)};
     m.uvScroll = Vector2(-k.spin * spinFactor, -k.climb * spinFactor);
     m.boundedFill = true;
