@@ -269,10 +269,10 @@ render::MeshId FunnelMesh(float r0, float r1, float height, float flare, float b
     return render::RegisterMesh(std::move(mesh));
 }
 
-// The funnel's growth, lean and breathing. A tornado grows eightfold by level 5 and the camera
-// is pulled back and up, but not eightfold: the funnel grows a little less than the tornado (its
-// width by the growth to the power 0.85, its height to the power 0.6), so it always stands below
-// the camera. It leans `lean` degrees and the lean goes round `leanTurns` times a second; its
+// The funnel's growth, lean and breathing. A tornado grows eightfold by level 5, but the camera
+// is pulled back only about twofold: the funnel grows less than the tornado (its width by the
+// growth to the power 0.55, its height to the power 0.5), so it stands below the camera and covers
+// about as much of the screen at every level; the pedestal under it still shows the full reach. It leans `lean` degrees and the lean goes round `leanTurns` times a second; its
 // width swells and shrinks by `breathe`. Game time only, no random numbers.
 class FunnelMotion final : public Behaviour {
 public:
@@ -291,7 +291,7 @@ protected:
         const Transform* holder = transform->parent();
         const float growth = holder ? std::max(holder->lossyScale().y, 1e-3f) : 1.0f;
         const float b = 1.0f + breathe * std::sin(kTau * static_cast<float>(std::fmod(t * 1.3, 1.0)));
-        const float across = b * std::pow(growth, -0.15f), up = std::pow(growth, -0.4f);
+        const float across = b * std::pow(growth, -0.45f), up = std::pow(growth, -0.5f);
         const Vector3 scale(across, up, across);
         if (scale != transform->localScale()) transform->SetLocalScale(scale);
     }

@@ -9,7 +9,7 @@
 namespace render {
 
 /// The largest share of the view's height a particle or sprite covers; bigger ones are shrunk.
-inline constexpr float kMaxSpriteShare = 0.12f;
+inline constexpr float kMaxSpriteShare = 0.06f;
 /// Sprites fade out over this many units in front of the near plane.
 inline constexpr float kNearFade = 3.0f;
 /// Effect bodies start to fade at this share of the view's height and are gone at the second.
