@@ -9,6 +9,7 @@
 //   MatchWindowed           a whole match in a 1280x720 window: median, p99 and worst frame, and
 //                           the median frame at each level the player reached (level1_ms ..)
 //   MatchFrameAtLevel/L     300 frames in a window with the player held at level L
+//   MatchPictures           with TORNADO_BENCH_SCREENSHOT=folder: the pictures in docs/tornado
 //
 // The windowed ones run Mesa's software renderer with LP_NUM_THREADS=2 unless the environment
 // says otherwise (under xvfb-run -a -s "-screen 0 1280x720x24"); without a display they report an
