@@ -86,6 +86,11 @@ TEST(NameCheck, AnyByteStringIsAnsweredAndTypedAsValidText) {
     std::mt19937 rng(20261226);
     std::uniform_int_distribution<int> len(0, 40), byte(0, 255), kind(0, 3);
     InputField field;
+    field.SetTextAsTyped("龙\xE9\xBE卷\xFF风");  // a split character and a stray byte become replacements
+    std::string kept = field.text;
+    for (size_t at; (at = kept.find("\xEF\xBF\xBD")) != std::string::npos;) kept.erase(at, 3);
+    EXPECT_EQ(kept, "龙卷风");
+    EXPECT_NE(field.text, kept);
     for (int i = 0; i < 100000; ++i) {
         std::string s;
         const int n = len(rng);

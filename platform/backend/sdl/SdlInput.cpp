@@ -130,6 +130,17 @@ bool SdlInput::Handle(const SDL_Event& e, InputState& input) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        // Paste into the text field that has the keyboard: Ctrl+V (Cmd+V) or Shift+Insert.
+        const SDL_Keymod mod = static_cast<SDL_Keymod>(e.key.keysym.mod);
+        const SDL_Scancode sc = e.key.keysym.scancode;
+        if (e.type == SDL_KEYDOWN && SDL_IsTextInputActive() &&
+            ((sc == SDL_SCANCODE_V && (mod & (KMOD_CTRL | KMOD_GUI))) || (sc == SDL_SCANCODE_INSERT && (mod & KMOD_SHIFT)))) {
+            if (char* clip = SDL_GetClipboardText()) {
+                input.textInput += clip;
+                SDL_free(clip);
+            }
+            return true;
+        }
         const KeyCode key = KeyFromScancode(e.key.keysym.scancode);
         if (key == KeyCode::None) return true;
         const int k = static_cast<int>(key);
