@@ -7,9 +7,14 @@
 #include "platform/core/Scenes.h"
 #include "state/AllManager.h"
 
-void StartBackdrop::Start() {
+void StartBackdrop::Start() { Dress(); }
+
+void StartBackdrop::Dress() {
     if (!tornado) return;
     // The save file has been read by now: wear what the player selected.
+    wornSkin = AllManager::tornadoNum;
+    wornPedestal = AllManager::pedNum;
+    for (Transform* c : tornado->children()) Destroy(c->gameObject);
     const int skin = std::clamp(AllManager::tornadoNum, 1, 8);
     GameObject* t = Resources::Load("TornadoModel/Tornado/Effect_Tornado" + std::to_string(skin));
     if (!t) return;
@@ -27,6 +32,8 @@ void StartBackdrop::Start() {
 }
 
 void StartBackdrop::Update() {
+    // A new selection in the shop shows at once.
+    if (AllManager::tornadoNum != wornSkin || AllManager::pedNum != wornPedestal) Dress();
     ++frame;
     const float t = static_cast<float>(frame) / 60.0f;
     if (tornado) {

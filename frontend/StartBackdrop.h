@@ -11,8 +11,13 @@ public:
     float orbitStep = 0.06f;  ///< camera degrees per frame
     float wanderRadius = 9.0f;
     int frame = 0;
+    int wornSkin = 0;         ///< the skin and pedestal the tornado wears now
+    int wornPedestal = 0;
 
-    FIELDS(StartBackdrop, tornado, pivot, centre, orbitStep, wanderRadius, frame)
+    /// Puts the selected skin and pedestal on the tornado (again).
+    void Dress();
+
+    FIELDS(StartBackdrop, tornado, pivot, centre, orbitStep, wanderRadius, frame, wornSkin, wornPedestal)
 
 protected:
     void Start() override;

@@ -83,6 +83,13 @@ void BuyAndSelect(Game& g, const std::string& dir, bool skin) {
         EXPECT_EQ(state["pedNum"], 1);
         EXPECT_EQ(saved["Save_pedNum"], 1);
     }
+    // The start screen's own tornado wears the new selection at once.
+    json worn = g.Ok({{"op", "get"}, {"path", "Backdrop/Tornado"}})["children"];
+    ASSERT_EQ(worn.size(), 1u);
+    EXPECT_EQ(worn[0], skin ? "Effect_Tornado2" : "Effect_Tornado1");
+    json parts = g.Ok({{"op", "get"}, {"path", "Backdrop/Tornado/" + std::string(worn[0])}})["children"];
+    EXPECT_NE(std::find(parts.begin(), parts.end(), "Pedestal_Effect1"), parts.end()) << parts.dump();
+
     g.Click(kWindow + "/CloseButton");
     EXPECT_FALSE(g.Active(kShop));
 }
