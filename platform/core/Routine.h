@@ -9,7 +9,7 @@
 // StartCoroutine; later steps run after the frame's Update calls, in start order. Waits for
 // seconds use scaled game time (they never end while the time scale is 0); NextFrame waits for
 // the next rendered frame whatever the time scale.
-#include <coroutine>
+#include "platform/core/Coroutine.h"
 #include <exception>
 #include <utility>
 

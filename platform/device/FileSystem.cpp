@@ -11,10 +11,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <system_error>
+#include <utility>
 
 namespace FileSystem {
 namespace {
+std::function<void(const std::string&)> afterWrite;
 
 // Failures a test has asked for, per step: the errno to report and how many more calls get it.
 struct Injected {
@@ -153,6 +156,7 @@ bool WriteTextAtomic(const std::string& path, const std::string& text, std::stri
         return FailErrno(error, "cannot replace", path, renameError);
     }
     SyncFolderOf(path);
+    if (afterWrite) afterWrite(path);
     return true;
 }
 
@@ -186,6 +190,7 @@ bool Rename(const std::string& from, const std::string& to, std::string* error) 
     if (::rename(from.c_str(), to.c_str()) != 0)
         return FailErrno(error, "cannot rename", from + " to " + to, errno);
     SyncFolderOf(to);
+    if (afterWrite) afterWrite(to);
     return true;
 }
 
@@ -233,5 +238,7 @@ void InjectFailureForTest(Step step, int code, int times) {
 void ClearInjectedFailuresForTest() { injected = {}; }
 
 void FailNextWriteForTest() { InjectFailureForTest(Step::Write, ENOSPC); }
+
+void SetAfterWriteHook(std::function<void(const std::string& path)> hook) { afterWrite = std::move(hook); }
 
 }  // namespace FileSystem

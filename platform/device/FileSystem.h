@@ -1,6 +1,7 @@
 #pragma once
 // Every file the game reads or writes goes through here. Paths are plain UTF-8 strings.
 // Functions report failure by result; when `error` is given it receives a readable reason.
+#include <functional>
 #include <string>
 
 namespace FileSystem {
@@ -67,5 +68,9 @@ void ClearInjectedFailuresForTest();
 /// Makes the next WriteTextAtomic fail halfway through writing its temporary file, as a full disk
 /// would. One write only.
 void FailNextWriteForTest();
+
+/// Called with the path after every successful WriteTextAtomic and Rename (the browser build
+/// copies its save folder to IndexedDB then). One hook; an empty one removes it.
+void SetAfterWriteHook(std::function<void(const std::string& path)> hook);
 
 }  // namespace FileSystem

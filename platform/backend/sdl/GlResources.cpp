@@ -213,12 +213,14 @@ void GlRenderer::Impl::Upload(GlTexture& t, const render::TextureData& data) {
                      GL_UNSIGNED_BYTE, data.pixels.data());
     else
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, data.width, data.height, format, GL_UNSIGNED_BYTE, data.pixels.data());
+#ifndef __EMSCRIPTEN__ // WebGL2 has no swizzle; there the one-channel glyph atlases are only ever read through .r
     if (data.channels == 1) {
         // One channel reads as grey with full alpha; glyph atlases use the red channel as coverage.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     }
+#endif
     const GLint wrap = data.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

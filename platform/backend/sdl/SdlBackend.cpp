@@ -9,6 +9,7 @@
 #include "platform/backend/sdl/GlRenderer.h"
 #include "platform/backend/sdl/OpenAlAudio.h"
 #include "platform/backend/sdl/SdlInput.h"
+#include "platform/backend/sdl/WebPage.h"
 #include "platform/device/Log.h"
 #include "platform/render/Textures.h"
 
@@ -259,6 +260,9 @@ void SdlBackend::WaitForNextFrame(int targetFrameRate) {
 }
 
 void SdlBackend::SetTextInput(bool on) {
+#ifdef __EMSCRIPTEN__
+    webpage::ShowKeyboard(on);
+#endif
     if (on)
         SDL_StartTextInput();
     else
