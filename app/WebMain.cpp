@@ -18,8 +18,9 @@
 #include "frontend/StartUI.h"
 #include "platform/Runtime.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/WebPage.h"
 #include "platform/bridge/HostBridge.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Scenes.h"
 #include "platform/device/Device.h"
 #include "platform/device/FileSystem.h"
@@ -48,6 +49,7 @@ void Tick() {
     if (now < nextFrameAt - kEarlyMs) return;
     nextFrameAt += kFramePeriodMs;
     if (nextFrameAt < now - kFramePeriodMs) nextFrameAt = now + kFramePeriodMs; // far behind: no racing
+    webpage::DeliverNextEdit();
     engine->Frame();
     if (!firstFrameSaid) {
         firstFrameSaid = true;

@@ -159,8 +159,15 @@
     if (text) Module.ccall('tornado_page_text', null, ['string'], [text]);
   }
   // Desktop keys: printable characters arrive through the field's input events, not as SDL's own
-  // key-press text (which would type them twice); Backspace, Return and the arrows reach SDL.
+  // key-press text (which would type them twice); Return and the arrows reach SDL as keys.
   textEntry.addEventListener('keypress', function (e) { e.stopPropagation(); });
+  // Backspace goes in line with the typed text (the game takes them in order, one per frame).
+  textEntry.addEventListener('keydown', function (e) {
+    if (e.key !== 'Backspace') return;
+    e.stopPropagation();
+    e.preventDefault();
+    Module.ccall('tornado_page_backspace', null, [], []);
+  });
   textEntry.addEventListener('input', function (e) {
     if (e.isComposing) return; // an input method is still composing: wait for compositionend
     if (e.inputType && e.inputType.indexOf('delete') === 0) Module.ccall('tornado_page_backspace', null, [], []);

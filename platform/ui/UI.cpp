@@ -4,8 +4,10 @@
 #include "platform/ui/UI.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <unordered_set>
@@ -375,9 +377,22 @@ bool uicall::Read(const std::string& s, int& out) {
     return ec == std::errc() && p == end;
 }
 bool uicall::Read(const std::string& s, float& out) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+    // This libc++ (the browser build's) has no from_chars for floats: strtof, held to the same
+    // plain decimal form (no leading space or '+', no hexadecimal).
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0])) || s[0] == '+' ||
+        s.find_first_of("xX") != std::string::npos)
+        return false;
+    char* stop = nullptr;
+    const float v = std::strtof(s.c_str(), &stop);
+    if (stop != s.c_str() + s.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+#else
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end && std::isfinite(out);
+#endif
 }
 bool uicall::Read(const std::string& s, bool& out) {
     if (s != "true" && s != "false") return false;

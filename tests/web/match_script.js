@@ -14,6 +14,7 @@ function requests() {
   const rivals = [];
   for (let i = 1; i <= 9; i++) rivals.push(`map/EnemyList/Enemy${i}`);
   let t = 0, k = 0, nextLook = 5;
+  out.push({ op: 'load', scene: 'MainScene' });
   out.push({ op: 'set', path: 'Player', component: 'Player_Control', field: 'isInvincible', value: true });
   while (t < SECONDS) {
     const a = k * 2.39996; // the golden angle: directions that never repeat

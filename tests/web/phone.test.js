@@ -10,6 +10,24 @@ const SEED = 4242;
 function driver(page, request) {
   return page.evaluate((r) => tornado.driver(r), request);
 }
+async function scene(page) {
+  return (await driver(page, { op: 'scene' })).scene;
+}
+async function waitScene(page, name, timeout = 30000) {
+  await page.waitForFunction((n) => tornado.driver({ op: 'scene' }).scene === n, name, { timeout, polling: 250 });
+}
+// A finger's tap on a UI element: its canvas position (1920 x 1080 reference, y up) on the page.
+async function tap(page, cdp, path) {
+  const g = await driver(page, { op: 'get', path });
+  assert.ok(g.ok, JSON.stringify(g));
+  const { width, height } = h.PHONE.viewport;
+  const scale = Math.min(width / 1920, height / 1080);
+  const x = g.position[0] * scale, y = height - g.position[1] * scale;
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 9 }] });
+  await page.waitForTimeout(150);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await page.waitForTimeout(300);
+}
 async function playerFields(page) {
   const a = await driver(page, { op: 'get', path: 'Player', component: 'Player_Control' });
   assert.ok(a.ok, JSON.stringify(a));
@@ -25,11 +43,40 @@ test('the game on a phone', { timeout: 600000 }, async (t) => {
   await h.waitReady(page);
   const firstFrameMs = await page.evaluate(() => tornado.firstFrameMs);
   console.log(`# first frame ${Math.round(firstFrameMs)} ms after the page started`);
+  const cdp = await context.newCDPSession(page);
+  // A nickname with a character outside the game's font (drawn as a box, kept whole).
+  const nickname = '风暴龘A';
+
+  await t.test('the start screen appears; a nickname is typed on the phone keyboard; a map is chosen', async () => {
+    assert.strictEqual(await scene(page), 'StartPanel');
+    await page.waitForTimeout(1000);
+    await h.shot(page, 'phone-start');
+    await tap(page, cdp, 'Canvas/MainPanel/NameBox');
+    assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'text-entry', 'no keyboard for the name');
+    await page.keyboard.type('xy');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type(nickname);
+    const nameText = () => tornado.driver({ op: 'get', path: 'Canvas/MainPanel/NameBox/Text' }).text;
+    await page.waitForFunction(nameText, null, { timeout: 10000, polling: 200 }).catch(() => {});
+    await page.waitForTimeout(1000);
+    assert.strictEqual(await page.evaluate(nameText), nickname);
+    await h.shot(page, 'phone-nickname');
+    await tap(page, cdp, 'Canvas/MainPanel/StartGameButton');
+    assert.notStrictEqual(await page.evaluate(() => document.activeElement.id), 'text-entry', 'the keyboard stayed');
+    assert.strictEqual((await driver(page, { op: 'state' })).state.playerName, nickname);
+    const select = await driver(page, { op: 'find', name: 'SelectButton' });
+    assert.ok(select.paths.length > 0, 'no map selection');
+    await page.waitForTimeout(800);
+    await h.shot(page, 'phone-maps');
+    await tap(page, cdp, select.paths[0]);
+    await waitScene(page, 'MainScene');
+    assert.strictEqual((await driver(page, { op: 'state' })).state.mapId, 1);
+  });
+
 
   await t.test('a match played by touch for 30 s scores points', async () => {
     await page.waitForTimeout(1000);
-    await h.shot(page, 'phone-start');
-    const cdp = await context.newCDPSession(page);
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     const vw = h.PHONE.viewport.width, vh = h.PHONE.viewport.height;
     const centre = { x: vw * 0.3, y: vh * 0.6 };
@@ -88,7 +135,7 @@ test('the game on a phone', { timeout: 600000 }, async (t) => {
     assert.ok(events.some((e) => e.kind === 'open' && e.name === 'GameOverPanel'), JSON.stringify(events));
   });
 
-  await t.test('gold sent by the host is saved and still there after a reload', async () => {
+  await t.test('gold sent by the host and the nickname are saved and still there after a reload', async () => {
     const before = (await driver(page, { op: 'state' })).state.playerGold;
     await page.evaluate(() => tornado.host('AddGold500'));
     await page.waitForFunction((g) => tornado.driver({ op: 'state' }).state.playerGold === g + 500, before,
@@ -96,8 +143,9 @@ test('the game on a phone', { timeout: 600000 }, async (t) => {
     await page.waitForTimeout(1000); // the copy to IndexedDB
     await page.reload();
     await h.waitReady(page);
-    const after = (await driver(page, { op: 'state' })).state.playerGold;
-    assert.strictEqual(after, before + 500);
+    const after = (await driver(page, { op: 'state' })).state;
+    assert.strictEqual(after.playerGold, before + 500);
+    assert.strictEqual(after.playerName, nickname);
   });
 
   await t.test('a second tab waits instead of playing on the same save', async () => {

@@ -3,15 +3,20 @@
 #ifdef __EMSCRIPTEN__
 #include <SDL2/SDL.h>
 #include <emscripten.h>
+#include <algorithm>
 #include <cstring>
+#include <deque>
 
 namespace webpage {
+namespace {
 
-void ShowKeyboard(bool on) {
-    EM_ASM({ if (window.tornadoPage) window.tornadoPage.showKeyboard(!!$0); }, on ? 1 : 0);
-}
+struct Edit {
+    bool backspace = false;
+    std::string text;
+};
+std::deque<Edit> edits;
 
-void TypeText(const std::string& utf8) {
+void SendText(const std::string& utf8) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     constexpr size_t room = sizeof(e.text.text) - 1;
@@ -28,7 +33,7 @@ void TypeText(const std::string& utf8) {
     }
 }
 
-void PressBackspace() {
+void SendBackspace() {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
@@ -38,6 +43,28 @@ void PressBackspace() {
     e.type = SDL_KEYUP;
     e.key.state = SDL_RELEASED;
     SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+void ShowKeyboard(bool on) {
+    EM_ASM({ if (window.tornadoPage) window.tornadoPage.showKeyboard(!!$0); }, on ? 1 : 0);
+}
+
+void TypeText(const std::string& utf8) {
+    if (utf8.empty()) return;
+    if (!edits.empty() && !edits.back().backspace) edits.back().text += utf8; // typing runs together
+    else edits.push_back({false, utf8});
+}
+
+void PressBackspace() { edits.push_back({true, {}}); }
+
+void DeliverNextEdit() {
+    if (edits.empty()) return;
+    Edit next = std::move(edits.front());
+    edits.pop_front();
+    if (next.backspace) SendBackspace();
+    else SendText(next.text);
 }
 
 }  // namespace webpage

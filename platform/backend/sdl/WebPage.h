@@ -12,4 +12,8 @@ void ShowKeyboard(bool on);
 void TypeText(const std::string& utf8);
 /// The page's delete key, as a Backspace press and release.
 void PressBackspace();
+/// A frame sees text and keys only as "what was typed, which keys went down": edits from the page
+/// (a phone keyboard's correction deletes and retypes at once) wait in order, and each frame gets
+/// the next one. Call once before each frame.
+void DeliverNextEdit();
 }  // namespace webpage
