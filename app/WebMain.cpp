@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
+#include <nlohmann/json.hpp>
 #include "app/Driver.h"
 #include "app/Options.h"
 #include "content/Content.h"
@@ -38,6 +40,10 @@ std::string driverAnswer;
 std::deque<std::pair<std::string, std::string>> hostMessages; // from the page, run between frames
 double nextFrameAt = 0;
 bool firstFrameSaid = false;
+// How long each frame's work took and how far apart frames began (ms), for tornado.frameTimes().
+std::vector<float> frameWorkMs, frameGapMs;
+double lastFrameStart = 0;
+constexpr size_t kKeptFrames = 36000; // ten minutes
 
 // The engine advances exactly 1/60 s per frame; a display refreshing faster than 60 Hz calls back
 // more often, so a frame runs only once its time has come (a little early is fine).
@@ -50,7 +56,14 @@ void Tick() {
     nextFrameAt += kFramePeriodMs;
     if (nextFrameAt < now - kFramePeriodMs) nextFrameAt = now + kFramePeriodMs; // far behind: no racing
     webpage::DeliverNextEdit();
+    if (frameWorkMs.size() >= kKeptFrames) {
+        frameWorkMs.clear();
+        frameGapMs.clear();
+    }
+    if (lastFrameStart > 0) frameGapMs.push_back(static_cast<float>(now - lastFrameStart));
+    lastFrameStart = now;
     engine->Frame();
+    frameWorkMs.push_back(static_cast<float>(emscripten_get_now() - now));
     if (!firstFrameSaid) {
         firstFrameSaid = true;
         EM_ASM({ if (window.tornadoPage) window.tornadoPage.firstFrame(); });
@@ -76,6 +89,13 @@ EMSCRIPTEN_KEEPALIVE void tornado_grant(const char* key) { HostBridge::ReportGra
 /// The page sends a host message: operation name and one text argument ("ReissuePropCall", "3").
 EMSCRIPTEN_KEEPALIVE void tornado_host(const char* op, const char* arg) {
     hostMessages.emplace_back(op ? op : "", arg ? arg : "");
+}
+/// The frame times since the last call: {"work": [ms...], "gap": [ms...]}; the lists start again.
+EMSCRIPTEN_KEEPALIVE const char* tornado_frame_times() {
+    driverAnswer = nlohmann::json{{"work", frameWorkMs}, {"gap", frameGapMs}}.dump();
+    frameWorkMs.clear();
+    frameGapMs.clear();
+    return driverAnswer.c_str();
 }
 /// One automation request (a JSON line); returns the JSON answer. With --driver the game runs only
 /// through these; in a playing page the browser tests use them to look (and to arrange a scene).

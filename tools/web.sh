@@ -24,7 +24,14 @@ build_sdl() {
   # A private source list: the system's apt configuration is neither read for sources nor changed.
   local suite mirror
   suite="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
-  mirror="${TORNADO_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
+  # The mirror the system already uses for Debian's main archive (else deb.debian.org).
+  mirror="${TORNADO_DEBIAN_MIRROR:-}"
+  if [ -z "$mirror" ]; then
+    mirror="$( { grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}';
+                 grep -hs '^deb ' /etc/apt/sources.list | sed 's/\[[^]]*\]//' | awk '{print $2}'; } |
+               grep -v -e security -e updates | head -n1 || true)"
+  fi
+  mirror="${mirror:-http://deb.debian.org/debian}"
   mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
   echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $suite main" > "$work/apt/sources.list"
   local apt=(apt-get -qq -o Dir::Etc::SourceList="$work/apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent

@@ -16,6 +16,7 @@
 //   tornado.grant(key)      the reward registered under key ("RewardOnAdRsurgenceButton") is granted
 //   tornado.host(op, arg)   a host message to the game: tornado.host('AddGold500'),
 //                           tornado.host('ReissuePropCall', '3')
+//   tornado.frameTimes()    { work: [ms...], gap: [ms...] } of the frames since the last call
 //   tornado.ready           a promise, resolved when the game's first frame is drawn
 //                           (with ?driver: when the driver is ready)
 //   tornado.driver(request) one automation request (an object, as the desktop driver reads them);
@@ -47,6 +48,8 @@
     host: function (op, arg) {
       Module.ccall('tornado_host', null, ['string', 'string'], [String(op), arg == null ? '' : String(arg)]);
     },
+    /** Frame times since the last call (ms): work = the game's frame, gap = start to start. */
+    frameTimes: function () { return JSON.parse(Module.ccall('tornado_frame_times', 'string', [], [])); },
     driver: function (request) {
       var line = typeof request === 'string' ? request : JSON.stringify(request);
       return JSON.parse(Module.ccall('tornado_driver', 'string', ['string'], [line]));

@@ -65,10 +65,11 @@ float value() { return static_cast<float>(GameRng().Unit()); }
 
 glm::vec3 insideUnitSphere() {
     for (;;) {
-        // One draw after the other, x first: the order of a call's arguments is the compiler's choice.
-        const float x = Range(-1.0f, 1.0f);
-        const float y = Range(-1.0f, 1.0f);
+        // One draw after the other, in a fixed order: the order in which a call's arguments are
+        // worked out is each compiler's own. z first, as the desktop build has always drawn them.
         const float z = Range(-1.0f, 1.0f);
+        const float y = Range(-1.0f, 1.0f);
+        const float x = Range(-1.0f, 1.0f);
         const glm::vec3 p(x, y, z);
         if (glm::dot(p, p) <= 1.0f) return p;
     }

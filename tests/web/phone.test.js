@@ -51,6 +51,13 @@ test('the game on a phone', { timeout: 600000 }, async (t) => {
     assert.strictEqual(await scene(page), 'StartPanel');
     await page.waitForTimeout(1000);
     await h.shot(page, 'phone-start');
+    const turnHint = () => getComputedStyle(document.getElementById('turn')).display !== 'none';
+    assert.strictEqual(await page.evaluate(turnHint), false, 'the turn-your-phone hint in landscape');
+    await page.setViewportSize({ width: h.PHONE.viewport.height, height: h.PHONE.viewport.width });
+    assert.strictEqual(await page.evaluate(turnHint), true, 'no turn-your-phone hint in portrait');
+    await h.shot(page, 'phone-portrait');
+    await page.setViewportSize(h.PHONE.viewport);
+    await page.waitForTimeout(500);
     await tap(page, cdp, 'Canvas/MainPanel/NameBox');
     assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'text-entry', 'no keyboard for the name');
     await page.keyboard.type('xy');
@@ -140,7 +147,7 @@ test('the game on a phone', { timeout: 600000 }, async (t) => {
     await page.evaluate(() => tornado.host('AddGold500'));
     await page.waitForFunction((g) => tornado.driver({ op: 'state' }).state.playerGold === g + 500, before,
                                { timeout: 5000 });
-    await page.waitForTimeout(1000); // the copy to IndexedDB
+    await page.evaluate(() => new Promise((done) => Module.tornadoSyncSaves(done))); // stored in IndexedDB
     await page.reload();
     await h.waitReady(page);
     const after = (await driver(page, { op: 'state' })).state;
@@ -159,4 +166,19 @@ test('the game on a phone', { timeout: 600000 }, async (t) => {
   });
 
   assert.deepStrictEqual(page.errors, [], 'console errors');
+});
+
+test('after the first visit the game starts without a network', { timeout: 300000 }, async (t) => {
+  const env = await h.launch();
+  t.after(() => env.close());
+  const context = await env.browser.newContext(h.PHONE);
+  const page = await h.openPage(context, env.base + 'index.html?seed=1');
+  await h.waitReady(page);
+  // The service worker has stored every file of the game (it fails to install if one is missing).
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  await page.reload();
+  await h.waitReady(page);
+  assert.strictEqual((await page.evaluate(() => tornado.driver({ op: 'scene' }))).scene, 'StartPanel');
+  assert.deepStrictEqual(page.errors, []);
 });
