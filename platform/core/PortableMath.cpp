@@ -57,6 +57,11 @@ void SinCos(double x, double& s, double& c) {
         s = c = x - x;
         return;
     }
+    if (x == 0.0) { // keeps the sign of a zero
+        s = x;
+        c = 1.0;
+        return;
+    }
     int q = 0;
     double r = x;
     if (Abs(x) > kHalfPi * 0.5) r = Reduce(x, q);
