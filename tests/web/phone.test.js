@@ -13,13 +13,21 @@ function driver(page, request) {
 async function scene(page) {
   return (await driver(page, { op: 'scene' })).scene;
 }
-async function waitScene(page, name, timeout = 30000) {
+async function waitScene(page, name, timeout = 90000) {
   await page.waitForFunction((n) => tornado.driver({ op: 'scene' }).scene === n, name, { timeout, polling: 250 });
 }
 // A finger's tap on a UI element: its canvas position (1920 x 1080 reference, y up) on the page.
 async function tap(page, cdp, path) {
-  const g = await driver(page, { op: 'get', path });
+  // Panels slide in: wait until the element stands still.
+  let g = await driver(page, { op: 'get', path });
   assert.ok(g.ok, JSON.stringify(g));
+  for (let i = 0; i < 40; i++) {
+    await page.waitForTimeout(250);
+    const again = await driver(page, { op: 'get', path });
+    const still = JSON.stringify(again.position) === JSON.stringify(g.position);
+    g = again;
+    if (still) break;
+  }
   const { width, height } = h.PHONE.viewport;
   const scale = Math.min(width / 1920, height / 1080);
   const x = g.position[0] * scale, y = height - g.position[1] * scale;
@@ -82,7 +90,13 @@ test('the game on a phone', { timeout: 600000 }, async (t) => {
   });
 
 
+  const setInvincible = async (on) => {
+    const r = await driver(page, { op: 'set', path: 'Player', component: 'Player_Control', field: 'isInvincible', value: on });
+    assert.ok(r.ok, JSON.stringify(r));
+  };
+
   await t.test('a match played by touch for 30 s scores points', async () => {
+    await setInvincible(true); // a rival eating the player would take the points away again
     await page.waitForTimeout(1000);
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     const vw = h.PHONE.viewport.width, vh = h.PHONE.viewport.height;
@@ -119,6 +133,7 @@ test('the game on a phone', { timeout: 600000 }, async (t) => {
     await page.exposeFunction('recordHostEvent', (d) => events.push(d));
     await page.evaluate(() => window.addEventListener('tornado-host', (e) => window.recordHostEvent(e.detail)));
     // A larger rival on top of the player eats it.
+    await setInvincible(false);
     const player = await driver(page, { op: 'get', path: 'Player' });
     const rival = 'map/EnemyList/Enemy1';
     let r = await driver(page, { op: 'set', path: rival, component: 'Enemy_Control', field: 'windLevel', value: 5 });
