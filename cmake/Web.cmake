@@ -81,6 +81,8 @@ function(tornado_web_executable target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,FS,UTF8ToString]
     -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
+    # the save folder is listed with readdir, whose system call emscripten 3.1.6 leaves out otherwise
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[__syscall_getdents64]
     -lopenal -lidbfs.js
     "SHELL:--pre-js ${_web}/pre.js"
     ${_packed}
