@@ -7,6 +7,8 @@
 #include "match/hud/GameWinPanel.h"
 #include "match/hud/UIManager.h"
 #include "platform/anim/Animator.h"
+#include "match/hud/LevelBadges.h"
+#include "services/TextSpace.h"
 
 namespace hud {
 namespace {
@@ -85,8 +87,12 @@ void PlayerCard(Hud& h, UIManager* m, Transform* canvas) {
     Image* avatar = Panel("Avatar", c, kTopLeft, {70.0f, -66.0f}, {84.0f, 84.0f}, kSky, 0.0f);
     avatar->sprite = sprites::Circle();
     Label("Text", avatar->transform, kCenter, {0.0f, 0.0f}, {84.0f, 84.0f}, "我", 44, kTextLight);
-    h.selfName = Label("SelfName", c, kTopLeft, {126.0f, -66.0f}, {320.0f, 56.0f}, "游客", 38, kTextLight,
+    h.selfName = Label("SelfName", c, kTopLeft, {126.0f, -66.0f}, {214.0f, 56.0f}, "游客", 38, kTextLight,
                        TextAnchor::MiddleLeft, kLeft);
+    // The player's level, read at a glance against the rivals' badges.
+    Image* level = Panel("LevelBadge", c, kTopRight, {-66.0f, -66.0f}, {104.0f, 56.0f}, Rgb(255, 196, 36), 28.0f);
+    h.playerLevel = Label("LevelText", level->transform, kCenter, {0.0f, 0.0f}, {104.0f, 56.0f}, "Lv1", 34,
+                          Rgb(60, 40, 10));
     Image* coin = Panel("GoldIcon", c, kTopLeft, {52.0f, -152.0f}, {40.0f, 40.0f}, kGold, 0.0f);
     coin->sprite = sprites::Circle();
     Label("GoldLabel", c, kTopLeft, {80.0f, -152.0f}, {72.0f, 44.0f}, "金币", 30, kTextGold, TextAnchor::MiddleLeft, kLeft);
@@ -180,7 +186,11 @@ void GameWin(UIManager* m, Transform* canvas) {
     GameWinPanel* results = panel->AddComponent<GameWinPanel>();
     Image* card = Panel("GBImage", panel->transform, kCenter, {0.0f, 0.0f}, {860.0f, 740.0f}, kPanelSolid, 36.0f);
     Transform* c = card->transform;
-    Label("Title", c, kCenter, {0.0f, 300.0f}, {800.0f, 90.0f}, "比赛结束", 64, kTextGold);
+    // Letter-spaced, half the added width to the left to stay centred.
+    constexpr float kTitleSpacing = 14.0f;
+    Label("Title", c, kCenter, {-kTitleSpacing * 3.0f / 2.0f, 300.0f}, {800.0f, 90.0f}, "比赛结束", 64, kTextGold)
+        ->gameObject->AddComponent<TextSpace>()
+        ->_textSpacing = kTitleSpacing;
     GameObject* rows = Node("RankS", c, kCenter, {0.0f, 40.0f}, {700.0f, 380.0f});
     Transform* r = rows->transform;
 
@@ -227,6 +237,7 @@ Hud BuildHud() {
     Hint(canvas);
     GameOver(m, canvas);
     GameWin(m, canvas);
+    h.canvas->AddComponent<LevelBadges>()->playerLevel_Text = h.playerLevel;
     return h;
 }
 

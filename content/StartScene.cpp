@@ -16,6 +16,7 @@
 #include "frontend/PanelMotion.h"
 #include "frontend/SelectGrid.h"
 #include "frontend/SettingPanel.h"
+#include "services/TextSpace.h"
 #include "frontend/StartBackdrop.h"
 #include "frontend/StartUI.h"
 #include "match/hud/EscPanel.h"
@@ -177,7 +178,12 @@ void Logo(StartUI* s, Transform* panel) {
     pulse->period = 1.6f;
     s->lightningEffect = glow->gameObject;
 
-    Text* title = Label("Title", panel, kTop, {0.0f, -170.0f}, {1400.0f, 200.0f}, "龙卷风大作战", 150, kTextGold);
+    // Letter-spaced: the effect moves character k right by k × the spacing, so the label sits half
+    // the added width to the left to stay centred.
+    constexpr float kTitleSpacing = 18.0f;
+    Text* title = Label("Title", panel, kTop, {-kTitleSpacing * 5.0f / 2.0f, -170.0f}, {1400.0f, 200.0f}, "龙卷风大作战",
+                        150, kTextGold);
+    title->gameObject->AddComponent<TextSpace>()->_textSpacing = kTitleSpacing;
     title->shadow = true;
     title->shadowOffset = {6.0f, -8.0f};
     title->outlineColor = Rgb(120, 50, 10, 255);
@@ -304,10 +310,11 @@ Toggle* Switch(const std::string& name, Transform* card, float y, const std::str
 GameObject* SettingsPanel(StartUI* s, Transform* canvas) {
     GameObject* panel = Fill("SettingPanel", canvas);
     SettingPanel* p = panel->AddComponent<SettingPanel>();
-    Transform* card = Dialog(panel, "设置", {900.0f, 640.0f});
-    CloseButton(card, {900.0f, 640.0f}, p);
-    p->audioToggle = Switch("AudioToggle", card, 120.0f, "音效与音乐", "♪", p, "OnAudioTogger");
-    p->shakeToggle = Switch("ShakeToggle", card, -20.0f, "震动", "≈", p, "OnShakeTogger");
+    Transform* card = Dialog(panel, "设置", {900.0f, 760.0f});
+    CloseButton(card, {900.0f, 760.0f}, p);
+    p->audioToggle = Switch("AudioToggle", card, 170.0f, "音效与音乐", "♪", p, "OnAudioTogger");
+    p->shakeToggle = Switch("ShakeToggle", card, 40.0f, "震动", "≈", p, "OnShakeTogger");
+    p->fpsToggle = Switch("FpsToggle", card, -90.0f, "显示帧率 (F3)", "◎", p, "OnFpsTogger");
     MakeButton("QuitButton", card, kBottom, {0.0f, 90.0f}, {360.0f, 100.0f}, kButtonGrey, "退出游戏", 44, p, "OnQuitGame");
     (void)s;
     panel->SetActive(false);

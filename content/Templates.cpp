@@ -16,6 +16,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Components.h"
 #include "services/AudioManager.h"
+#include "services/FrameRateManager.h"
 #include "services/SdkManager.h"
 
 namespace templates {
@@ -58,6 +59,10 @@ Label TornadoLabel(Transform* parent, Color nameColor) {
     l.canvas = ui::Node("Canvas", parent, kCenter, {0.0f, 0.0f}, {260.0f, 120.0f});
     l.canvas->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
     l.name = ui::Label("NameText", l.canvas->transform, kCenter, {0.0f, 22.0f}, {260.0f, 50.0f}, "", 40, nameColor);
+    // The level, coloured by what this tornado means to the player (LevelBadges).
+    Image* level = ui::Panel("LevelBadge", l.canvas->transform, kCenter, {-112.0f, -14.0f}, {64.0f, 34.0f},
+                             Rgb(140, 148, 168), 17.0f);
+    ui::Label("Text", level->transform, kCenter, {0.0f, 0.0f}, {64.0f, 34.0f}, "Lv1", 24, kTextLight);
     Image* bg = ui::Panel("ExpBg", l.canvas->transform, kCenter, {0.0f, -14.0f}, {150.0f, 16.0f},
                           Rgb(20, 24, 40, 200), 8.0f);
     l.bar = ui::Panel("SliderValueImage", bg->transform, kCenter, {0.0f, 0.0f}, {146.0f, 12.0f}, kLime, 6.0f);
@@ -181,6 +186,7 @@ GameObject* ManagerClass() {
     go->AddComponent<AudioManager>();
     go->AddComponent<SdkManager>();
     go->AddComponent<EscKey>();
+    go->AddComponent<FrameRateManager>();  // its readout shows once F3 or the settings switch it on
     return go;
 }
 

@@ -3,6 +3,7 @@
 #include "frontend/StartUI.h"
 #include "platform/bridge/HostBridge.h"
 #include "services/AudioManager.h"
+#include "services/FrameRateManager.h"
 #include "state/AllManager.h"
 
 namespace {
@@ -31,6 +32,18 @@ void SettingPanel::Start() {
         t->SetIsOn(AllManager::isPlayShake, false);
         SetLook(t, AllManager::isPlayShake);
     }
+    if (Toggle* t = fpsToggle.get()) {
+        const FrameRateManager* fps = FrameRateManager::OnManagerClass();
+        const bool shown = fps && fps->isShow;
+        t->SetIsOn(shown, false);
+        SetLook(t, shown);
+    }
+}
+
+void SettingPanel::OnFpsTogger(bool ison) {
+    if (FrameRateManager* fps = FrameRateManager::OnManagerClass()) fps->isShow = ison;
+    if (ison && Audio()) Audio()->ButtonAudio_Play();
+    SetLook(fpsToggle.get(), ison);
 }
 
 void SettingPanel::OnAudioTogger(bool ison) {

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdio>
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/InputState.h"
 
 std::string FrameRateManager::FormatN2(double value) {
     if (std::isnan(value)) return "NaN";
@@ -51,7 +53,19 @@ Routine FrameRateManager::ShowFrameRate() {
     }
 }
 
+void FrameRateManager::Update() {
+    if (!Engine::Get().input().keyDown[static_cast<size_t>(KeyCode::F3)]) return;
+    if (EventSystem::FocusedField()) return;  // typing a nickname
+    isShow = !isShow;
+}
+
+FrameRateManager* FrameRateManager::OnManagerClass() {
+    GameObject* m = GameObject::Find("ManagerClass");
+    return m ? m->GetComponent<FrameRateManager>() : nullptr;
+}
+
 void FrameRateManager::OnGUI() {
+    if (!isShow) return;
     style.fontSize = guiFontSize;
     style.textColor = textColor;
     GUI::Label(Rect{300.0f, 200.0f, 500.0f, 300.0f}, label, style);

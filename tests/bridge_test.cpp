@@ -19,6 +19,7 @@
 #include "platform/core/Time.h"
 #include "platform/device/Log.h"
 #include "platform/ui/UI.h"
+#include "platform/input/InputState.h"
 #include "platform/ui/UISystem.h"
 #include "services/AdStandIn.h"
 #include "services/FrameRateManager.h"
@@ -412,6 +413,7 @@ protected:
     FrameRateTest() {
         Application::SetTargetFrameRate(30);
         fps = GameObject::Create("ManagerClass")->AddComponent<FrameRateManager>();
+        fps->isShow = true;  // as F3 or the settings switch would
     }
     std::string Label() { return FieldOf(fps, "label").get<std::string>(); }
     FrameRateManager* fps = nullptr;
@@ -463,6 +465,39 @@ TEST_F(FrameRateTest, DrawsTheReadoutWithTheCurrentStyleEachGuiPass) {
     EXPECT_EQ(labels[0].screenRect.height, 300.0f);
     EXPECT_EQ(labels[0].style.fontSize, 72);
     EXPECT_EQ(labels[0].style.textColor, Color(1.0f, 0.0f, 0.0f, 1.0f));
+}
+
+// A player sees no debug number unasked: the readout starts switched off; F3 switches it (not
+// while a text field has the keyboard).
+TEST_F(FrameRateTest, ReadoutIsOffByDefaultAndF3SwitchesIt) {
+    UISystem::Install(engine);
+    DestroyImmediate(fps->gameObject);
+    fps = GameObject::Create("ManagerClass")->AddComponent<FrameRateManager>();  // as the game makes it
+    GuiProbe* probe = fps->gameObject->AddComponent<GuiProbe>();
+    auto pressF3 = [&] {
+        engine.input().keyDown[static_cast<size_t>(KeyCode::F3)] = true;
+        engine.Frame();
+    };
+    struct Step {
+        const char* what;
+        bool typing;
+        bool press;
+        size_t labels;
+    };
+    const Step steps[] = {{"at start", false, false, 0}, {"F3", false, true, 1},     {"held on", false, false, 1},
+                          {"F3 again", false, true, 0},  {"F3 while typing", true, true, 0}};
+    GameObject* field = GameObject::Create("NameField");
+    field->AddComponent<RectTransform>();
+    InputField* input = field->AddComponent<InputField>();
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        if (st.typing) input->ActivateInputField();
+        if (st.press) pressF3();
+        else engine.Frame();
+        engine.Frame();  // the label of a frame after the switch
+        EXPECT_EQ(probe->labels.size(), st.labels);
+        EXPECT_EQ(fps->isShow, st.labels == 1);
+    }
 }
 
 TEST_F(FrameRateTest, KeepsItsLastValueWhileTheTimeScaleIsZero) {

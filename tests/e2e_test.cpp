@@ -173,3 +173,26 @@ TEST(DriverE2E, EatenRevivedByAnAdvertisementPlaysOnToTheResults) {
     EXPECT_EQ(game.Quit(), 0);
     fs::remove_all(dir);
 }
+
+// The frame-rate readout: off in a fresh game, switched by F3 and by the settings switch, and kept
+// on "ManagerClass" into the match.
+TEST(DriverE2E, FrameRateReadoutIsOffUntilF3OrTheSettingsSwitchIt) {
+    std::string dir = TempDir();
+    DriverProcess game({"--headless", "--seed", "3", "--data-dir", dir, "--today", "2026-12-23"});
+    auto shown = [&] { return Fields(game, "ManagerClass", "FrameRateManager")["isShow"].get<bool>(); };
+    EXPECT_FALSE(shown());
+    ASSERT_TRUE(game.Send({{"op", "key"}, {"key", "F3"}})["ok"]);
+    EXPECT_TRUE(shown());
+    ASSERT_TRUE(game.Send({{"op", "click"}, {"path", "Canvas/MainPanel/SettingButton"}})["ok"]);
+    ASSERT_TRUE(game.Send({{"op", "frames"}, {"n", 30}})["ok"]);
+    const std::string fps = "Canvas/SettingPanel/Card/FpsToggleRow/FpsToggle";
+    EXPECT_TRUE(game.Send({{"op", "get"}, {"path", fps}})["activeInHierarchy"]);
+    EXPECT_EQ(game.Send({{"op", "toggle"}, {"path", fps}, {"on", false}})["on"], false);
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(game.Send({{"op", "toggle"}, {"path", fps}, {"on", true}})["on"], true);
+    ASSERT_TRUE(game.Send({{"op", "load"}, {"scene", "MainScene"}})["ok"]);
+    ASSERT_TRUE(game.Send({{"op", "frames"}, {"n", 2}})["ok"]);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(game.Quit(), 0);
+    fs::remove_all(dir);
+}

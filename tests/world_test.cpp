@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "content/Creatures.h"
+#include "match/hud/LevelBadges.h"
+#include "match/rivals/Enemy_Control.h"
+#include "match/rivals/GoManage.h"
+#include "platform/ui/UI.h"
 #include "match/player/Object_Control.h"
 #include "match/player/Player_Control.h"
 #include "match/world/Chick_Control.h"
@@ -444,6 +448,64 @@ TEST_F(WorldScene, WorldShakingObjectOnARouteKeepsDriving) {
     EXPECT_NEAR(p.x, 7.0f, 0.3f);  // 70 frames at 6 units a second, give or take the jitter
     EXPECT_LE(std::fabs(p.y), 0.1f + 1e-4f);
     EXPECT_LE(std::fabs(p.z), 0.1f + 1e-4f);
+}
+
+// ---- levels at a glance ---------------------------------------------------------------------
+
+TEST_F(WorldScene, WorldLevelBadgesShowLevelsAndColourRivalsByWhatTheyMeanToThePlayer) {
+    GameObject* m = GameObject::Create("GoManage");
+    m->SetActive(false);
+    GoManage* manager = m->AddComponent<GoManage>();
+    GoManage::_instance = manager;
+    manager->playerList.push_back(playerGo->transform);
+    struct Rival {
+        Enemy_Control* control;
+        Image* badge;
+        Text* level;
+    };
+    std::vector<Rival> rivals;
+    for (int i = 0; i < 3; i++) {
+        GameObject* r = GameObject::Create("Enemy");
+        GameObject* canvas = GameObject::Create("Canvas", r->transform);
+        Text* name = GameObject::Create("NameText", canvas->transform)->AddComponent<Text>();
+        GameObject* badge = GameObject::Create("LevelBadge", canvas->transform);
+        Image* img = badge->AddComponent<Image>();
+        Text* level = GameObject::Create("Text", badge->transform)->AddComponent<Text>();
+        auto* ec = r->AddComponent<Enemy_Control>();
+        ec->SetEnabled(false);
+        ec->enemyName_Text = name;
+        manager->playerList.push_back(r->transform);
+        rivals.push_back({ec, img, level});
+    }
+    Text* own = GameObject::Create("LevelText")->AddComponent<Text>();
+    GameObject::Create("HUD")->AddComponent<LevelBadges>()->playerLevel_Text = own;
+
+    struct Case {
+        int player;
+        int rival[3];
+    };
+    const Case cases[] = {{1, {1, 2, 5}}, {3, {1, 3, 4}}, {5, {5, 2, 1}}, {2, {2, 2, 2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("player at level " + std::to_string(c.player));
+        player->windLevel = c.player;
+        for (int i = 0; i < 3; i++) rivals[static_cast<size_t>(i)].control->windLevel = c.rival[i];
+        engine->Frame();
+        EXPECT_EQ(own->text, "Lv" + std::to_string(c.player));
+        for (int i = 0; i < 3; i++) {
+            const Rival& r = rivals[static_cast<size_t>(i)];
+            const int level = c.rival[i];
+            const auto meaning = level > c.player   ? LevelBadges::Meaning::Danger
+                                 : level < c.player ? LevelBadges::Meaning::Prey
+                                                    : LevelBadges::Meaning::Even;
+            EXPECT_EQ(LevelBadges::MeaningOf(level, c.player), meaning);
+            EXPECT_EQ(r.level->text, "Lv" + std::to_string(level));
+            EXPECT_EQ(r.badge->color, LevelBadges::BadgeColor(meaning));
+            EXPECT_EQ(r.control->enemyName_Text->color, LevelBadges::NameColor(meaning));
+        }
+    }
+    EXPECT_NE(LevelBadges::BadgeColor(LevelBadges::Meaning::Danger), LevelBadges::BadgeColor(LevelBadges::Meaning::Prey));
+    EXPECT_NE(LevelBadges::BadgeColor(LevelBadges::Meaning::Even), LevelBadges::BadgeColor(LevelBadges::Meaning::Prey));
+    GoManage::_instance = nullptr;
 }
 
 }  // namespace

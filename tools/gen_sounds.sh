@@ -11,21 +11,22 @@
 # matters, so running the script twice gives byte-identical files.
 #
 # Cues (file, what it sounds like, length, peak):
-#   ButtonAudio     click/pop                         0.09 s  -3 dBFS
+#   ButtonAudio     click/pop                         0.09 s  -6 dBFS
 #   UnlockAudio     bright rising bell arpeggio       0.95 s  -3 dBFS
 #   TearAudio       crackling rip with a whoosh       1.5 s   -3 dBFS
-#   AddGoldAudio    two-note coin ding                0.6 s   -3 dBFS
+#   AddGoldAudio    two-note coin ding                0.6 s   -4.5 dBFS
 #   ScreanAudio     comic rising/wobbling squeal      0.8 s   -3 dBFS
 #   AddSpeedAudio   rising whoosh                     1.0 s   -3 dBFS
-#   RoolAudio       soft swoosh/gulp (plays often)    0.35 s  -9 dBFS
+#   RoolAudio       bright bloop + pling (often)      0.35 s  -4 dBFS
 #   WinAudio        brass fanfare with a held chord   ~3 s    -3 dBFS
 #   BeDefeateAudio  sad descending "wah wah wah"      ~2.1 s  -3 dBFS
-#   Background      8-bar loop in C (bass, pad, pluck arpeggio, lead, light
-#                   drums), ~17.4 s, sample-exact period, seamless wrap, -6 dBFS
+#   Background      32-bar loop in C (bass, pad, pluck arpeggio, lead, light
+#                   drums), ~69.7 s at 22.05 kHz, sample-exact period, seamless
+#                   wrap, -6 dBFS
 #
 # Sizes: one second of 16-bit mono 44.1 kHz is 88.2 KB, so the cues that need more
-# than about 1.1 s (tear, fanfare, defeat) come out above 100 KB, and the loop is kept
-# to 8 bars so it stays under 1.5 MB.
+# than about 1.1 s (tear, fanfare, defeat) come out above 100 KB; the loop, at half
+# that rate, is about 3 MB.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -54,7 +55,7 @@ cat_files() { local out=$1; shift; "${SOX[@]}" "$@" "${FLOAT[@]}" "$out"; }
 # finish IN NAME PEAK_DB [EFFECTS...] : final 16-bit file, peak normalised to PEAK_DB.
 finish() {
     local in=$1 name=$2 peak=$3; shift 3
-    "${SOX[@]}" "$in" -r $RATE -c 1 -e signed-integer -b 16 "$OUT/$name.wav" "$@" gain -n "$peak"
+    "${SOX[@]}" "$in" -r $RATE -c 1 -e signed-integer -b 16 "$OUT/$name.wav" "$@" highpass 100 gain -n "$peak"
 }
 # A MIDI note number as a sox frequency: semitones from A4 (MIDI 69, 440 Hz).
 n() { echo "%$(($1 - 69))"; }
@@ -65,7 +66,7 @@ n() { echo "%$(($1 - 69))"; }
 gen "$TMP/b1.wav" synth 0.09 sine 1900:620 fade q 0.002 0.09 0.075
 gen "$TMP/b2.wav" synth 0.09 triangle 950:310 fade q 0.002 0.09 0.08
 mix "$TMP/button.wav" 0.7 "$TMP/b1.wav" 0.35 "$TMP/b2.wav"
-finish "$TMP/button.wav" ButtonAudio -3
+finish "$TMP/button.wav" ButtonAudio -6
 
 # ---------------------------------------------------------------- UnlockAudio
 # Bell-like notes C5 E5 G5 C6 E6, 85 ms apart, each ringing out; a little room.
@@ -100,7 +101,7 @@ gen "$TMP/g1.wav" synth 0.08 square "$(n 83)" synth 0.08 sine mix "$(n 83)" fade
 gen "$TMP/g2.wav" synth 0.52 square "$(n 88)" synth 0.52 sine mix "$(n 88)" fade l 0.002 0.52 0.5
 cat_files "$TMP/gold_raw.wav" "$TMP/g1.wav" "$TMP/g2.wav"
 fx "$TMP/gold_raw.wav" "$TMP/gold.wav" gain -6 lowpass 5000
-finish "$TMP/gold.wav" AddGoldAudio -3
+finish "$TMP/gold.wav" AddGoldAudio -4.5
 
 # ---------------------------------------------------------------- ScreanAudio
 # "Eeek!": a nasal sawtooth that leaps up a minor sixth, wobbles, then drops.
@@ -127,13 +128,17 @@ fx "$TMP/speed_raw.wav" "$TMP/speed.wav" trim 0 1.0 fade 0 1.0 0.08
 finish "$TMP/speed.wav" AddSpeedAudio -3
 
 # ---------------------------------------------------------------- RoolAudio
-# Heard on every swallow, so quiet and short: a dark swoosh and a soft falling gulp.
-gen "$TMP/r1.wav" synth 0.35 brownnoise gain -6 highpass 30 lowpass 900 fade h 0.12 0.35 0.2
-gen "$TMP/r2.wav" synth 0.22 sine 340:120 fade q 0.01 0.22 0.15 gain -6
-fx "$TMP/r2.wav" "$TMP/r2p.wav" pad 0.06
-mix "$TMP/rool_raw.wav" 1 "$TMP/r1.wav" 0.7 "$TMP/r2p.wav"
-fx "$TMP/rool_raw.wav" "$TMP/rool.wav" trim 0 0.35 fade 0 0.35 0.05
-finish "$TMP/rool.wav" RoolAudio -9
+# Heard on every swallow, so short, but bright enough to carry on a phone speaker: a
+# "bloop" sweeping up (sine with a square an octave above for edge), a glassy "pling"
+# on top and a breathy swoosh above 1.5 kHz; nothing below 250 Hz, where small
+# speakers give nothing back.
+gen "$TMP/r1.wav" synth 0.16 sine 620:1650 synth 0.16 square mix 1240:3300 fade q 0.004 0.16 0.07 gain -6
+gen "$TMP/r2.wav" synth 0.28 sine "$(n 100)" synth 0.28 sine mix "$(n 112)" fade l 0.002 0.28 0.26 gain -8
+fx "$TMP/r2.wav" "$TMP/r2p.wav" pad 0.07
+gen "$TMP/r3.wav" synth 0.35 pinknoise highpass 1500 lowpass 7000 fade h 0.04 0.35 0.26 gain -12
+mix "$TMP/rool_raw.wav" 1 "$TMP/r1.wav" 0.8 "$TMP/r2p.wav" 0.7 "$TMP/r3.wav"
+fx "$TMP/rool_raw.wav" "$TMP/rool.wav" highpass 250 trim 0 0.35 fade 0 0.35 0.05
+finish "$TMP/rool.wav" RoolAudio -4
 
 # ---------------------------------------------------------------- WinAudio
 # Ta-da-da-daaa, da-daaaa: brass (filtered saw + square) over a bass, ending on
@@ -188,18 +193,29 @@ fx "$TMP/defeat_rev.wav" "$TMP/defeat.wav" trim 0 2.15 fade 0 2.15 0.15
 finish "$TMP/defeat.wav" BeDefeateAudio -3
 
 # ---------------------------------------------------------------- Background
-# 8 bars of 4/4 on an eighth-note grid of exactly E samples (110.25 bpm), chords
-#   C  G  Am  F  C  F  Dm  G   (the last G leads back into the first C).
+# 32 bars of 4/4 on an eighth-note grid of exactly E samples (110.25 bpm), about 70 s,
+# long enough not to be heard starting again. Four sections of 8 bars:
+#   A   C  G  Am F  C  F  Dm G      the tune
+#   B   F  G  Em Am F  G  C  C      a second tune
+#   A'  C  G  Am F  C  F  Dm G      the tune again, its lead an octave up
+#   C   Am F  C  G  Am F  Dm G      a lighter break (hats only for 4 bars), a snare
+#                                   fill at the end leading back into A
 # Every note fades out inside its own slot, so the bare loop wraps cleanly. The
 # room reverb is applied to two periods back to back and the second period is
-# kept, so the reverb tail of the end is already heard at the start.
+# kept, so the reverb tail of the end is already heard at the start. The bass is
+# kept above 100 Hz and carries harmonics, so a phone speaker still gives the beat.
+# The loop is written at 22.05 kHz (a third period on each side while resampling,
+# so the wrap stays seamless), which keeps the file near 3 MB.
 E=12000
 BAR=$((8 * E))
-BARS=8
+BARS=32
 PERIOD=$((BARS * BAR))
-chords=("60 64 67" "59 62 67" "57 60 64" "57 60 65" "60 64 67" "57 60 65" "57 62 65" "59 62 67")
-roots=(48 43 45 41 48 41 38 43)
-melody=(
+A_CHORDS=("60 64 67" "59 62 67" "57 60 64" "57 60 65" "60 64 67" "57 60 65" "57 62 65" "59 62 67")
+B_CHORDS=("57 60 65" "59 62 67" "59 64 67" "57 60 64" "57 60 65" "59 62 67" "60 64 67" "60 64 67")
+C_CHORDS=("57 60 64" "57 60 65" "60 64 67" "59 62 67" "57 60 64" "57 60 65" "57 62 65" "59 62 67")
+chords=("${A_CHORDS[@]}" "${B_CHORDS[@]}" "${A_CHORDS[@]}" "${C_CHORDS[@]}")
+roots=(48 43 45 41 48 41 38 43  41 43 40 45 41 43 48 48  48 43 45 41 48 41 38 43  45 41 48 43 45 41 38 43)
+A_MELODY=(
     "79:2 76:2 79:2 81:1 79:1"
     "74:2 79:2 83:3 81:1"
     "84:2 83:1 81:1 76:4"
@@ -209,6 +225,32 @@ melody=(
     "77:2 76:1 74:1 81:4"
     "79:3 83:1 86:2 83:2"
 )
+B_MELODY=(
+    "77:2 79:2 81:2 79:2"
+    "79:2 81:2 83:2 86:2"
+    "83:3 81:1 79:2 76:2"
+    "76:2 79:2 81:4"
+    "81:2 79:2 77:2 76:2"
+    "74:2 77:2 79:2 83:2"
+    "84:4 79:2 76:2"
+    "72:2 76:2 79:4"
+)
+C_MELODY=(
+    "76:4 72:2 76:2"
+    "77:4 81:4"
+    "79:2 76:2 72:4"
+    "74:2 79:2 83:4"
+    "81:2 84:2 81:2 76:2"
+    "77:2 81:2 84:2 81:2"
+    "77:2 81:2 86:2 84:2"
+    "83:2 79:2 74:2 79:2"
+)
+melody=("${A_MELODY[@]}" "${B_MELODY[@]}" "${A_MELODY[@]}" "${C_MELODY[@]}")
+# Per bar: the lead's shift from the written melody, and the drum pattern.
+lead_shift=(-12 -12 -12 -12 -12 -12 -12 -12  -12 -12 -12 -12 -12 -12 -12 -12
+            0 0 0 0 0 0 0 0  -12 -12 -12 -12 -12 -12 -12 -12)
+drums=(full full full full full full full full  full full full full full full full full
+       full full full full full full full full  hats hats hats hats full full full fill)
 BG=$TMP/bg
 mkdir -p "$BG"
 gen "$BG/rest.wav" trim 0 ${E}s
@@ -219,8 +261,8 @@ note_file() {
     local len=$((d * E)) f=$BG/$1_$2_$3.wav
     if [[ ! -f $f ]]; then
         case $track in
-            bass) gen "$f" synth ${len}s triangle "$(n "$m")" synth ${len}s sine mix "$(n "$m")" \
-                      lowpass 900 fade q 0.01 ${len}s 0.12 gain -12 ;;
+            bass) gen "$f" synth ${len}s triangle "$(n "$m")" synth ${len}s sawtooth mix "$(n "$m")" \
+                      lowpass 1400 fade q 0.01 ${len}s 0.12 gain -12 ;;
             arp)  gen "$f" synth ${len}s pluck "$(n "$m")" gain -18 lowpass 5000 fade q 0.003 ${len}s 0.1 ;;
             lead) gen "$f" synth ${len}s triangle "$(n "$m")" synth ${len}s square mix "$(n "$m")" \
                       lowpass 2200 fade q 0.02 ${len}s 0.1 gain -16 ;;
@@ -249,6 +291,7 @@ for ((b = 0; b < BARS; b++)); do
     read -r c1 c2 c3 <<<"${chords[b]}"
     r=${roots[b]}
     # Bass: root (3 eighths), root, fifth (2), octave (2).
+    r=$((r + 12))  # above 100 Hz: small speakers
     bass+=("$(note_file bass "$r" 3)" "$(note_file bass "$r" 1)" \
            "$(note_file bass $((r + 7)) 2)" "$(note_file bass $((r + 12)) 2)")
     # Pluck arpeggio an octave above the pad voicing.
@@ -256,9 +299,9 @@ for ((b = 0; b < BARS; b++)); do
         case $k in 1) m=$((c1 + 12)) ;; 2) m=$((c2 + 12)) ;; 3) m=$((c3 + 12)) ;; 4) m=$((c1 + 24)) ;; esac
         arp+=("$(note_file arp "$m" 1)")
     done
-    # Lead an octave below the written melody, so it sits under the sparkle.
+    # Lead (mostly an octave below the written melody, so it sits under the sparkle).
     for ev in ${melody[b]}; do
-        lead+=("$(note_file lead $((${ev%%:*} - 12)) "${ev##*:}")")
+        lead+=("$(note_file lead $((${ev%%:*} + lead_shift[b])) "${ev##*:}")")
     done
     # Pad: the bar's triad, soft, swelling in and out within the bar.
     f=$BG/pad_$b.wav
@@ -266,10 +309,16 @@ for ((b = 0; b < BARS; b++)); do
         synth ${BAR}s sine mix "$(n "$c3")" synth ${BAR}s triangle mix "$(n $((c1 + 12)))" \
         tremolo 4 15 fade h 0.25 ${BAR}s 0.5 gain -14
     pads+=("$f")
-    # Drums: kick on 1 and 3 (and a pickup before the loop point), snare on 2 and 4, hats off the beat.
+    # Drums: kick on 1 and 3 (and a pickup before the loop point), snare on 2 and 4, hats off
+    # the beat; the break keeps the hats only, the fill adds snares at the end of the bar.
+    beat=1 fill=0
+    [[ ${drums[b]} == hats ]] && beat=0
+    [[ ${drums[b]} == fill ]] && fill=1
     for ((s = 0; s < 8; s++)); do
-        if ((s == 0 || s == 4 || (b == BARS - 1 && s == 7))); then kick+=("$(drum_file kick)"); else kick+=("$BG/rest.wav"); fi
-        if ((s == 2 || s == 6)); then snare+=("$(drum_file snare)"); else snare+=("$BG/rest.wav"); fi
+        if ((beat && (s == 0 || s == 4 || (b == BARS - 1 && s == 7)))); then kick+=("$(drum_file kick)"); else kick+=("$BG/rest.wav"); fi
+        if ((beat && (s == 2 || s == 6 || (fill && (s == 5 || s == 7))))); then
+            snare+=("$(drum_file snare)")
+        else snare+=("$BG/rest.wav"); fi
         if ((s % 2 == 1)); then hat+=("$(drum_file hat)"); else hat+=("$BG/rest.wav"); fi
     done
 done
@@ -282,7 +331,10 @@ mix "$BG/loop.wav" 1.0 "$BG/track_bass.wav" 0.8 "$BG/track_arp.wav" 0.9 "$BG/tra
 cat_files "$BG/loop2.wav" "$BG/loop.wav" "$BG/loop.wav"
 fx "$BG/loop2.wav" "$BG/loop_rev.wav" reverb 25 50 70 100 0 0
 fx "$BG/loop_rev.wav" "$BG/loop_one.wav" trim ${PERIOD}s
-finish "$BG/loop_one.wav" Background -6
+cat_files "$BG/loop3.wav" "$BG/loop_one.wav" "$BG/loop_one.wav" "$BG/loop_one.wav"
+fx "$BG/loop3.wav" "$BG/loop3_low.wav" highpass 90 rate -v 22050
+"${SOX[@]}" "$BG/loop3_low.wav" -r 22050 -c 1 -e signed-integer -b 16 "$OUT/Background.wav" \
+    trim $((PERIOD / 2))s $((PERIOD / 2))s gain -n -6
 
 # Summary: length, size, peak and RMS of every file; for the loop also the step
 # across the wrap point next to the average step between neighbouring samples.
