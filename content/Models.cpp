@@ -32,8 +32,8 @@ constexpr Color kLight = Color(1.0f, 0.97f, 0.78f, 1.0f);
 constexpr Color kTrunk = Color(0.62f, 0.42f, 0.26f, 1.0f);
 
 // ---------------------------------------------------------------------------------------------
-// One builder per kind, in the units of its design size (the natural size the map generator
-// uses); the result is stretched to the size kinds.json gives.
+// One builder per kind, drawn at a size of its own (its `drawn` size below); the result is
+// stretched to the kind's size in kinds.json.
 
 void Person(Kit& k) {
     k.Box({-0.1f, 0.38f, 0.0f}, {0.15f, 0.76f, 0.2f}, Rgb(70, 80, 120));
@@ -572,8 +572,7 @@ void Crane(Kit& k) {
 
 struct KindDef {
     const char* name;
-    Vector3 design;    ///< the size the builder is drawn at
-    int defaultClass;
+    Vector3 drawn;     ///< the size the builder's drawing is made at (not the kind's size)
     void (*build)(Kit&);
     void (*buildPart)(Kit&) = nullptr;
     const char* partName = nullptr;
@@ -582,45 +581,45 @@ struct KindDef {
 
 const std::vector<KindDef>& Defs() {
     static const std::vector<KindDef> defs = {
-        {"person", {0.5f, 1.7f, 0.5f}, 0, Person},
-        {"soldier", {0.55f, 1.75f, 0.55f}, 0, Soldier},
-        {"chick", {0.4f, 0.4f, 0.5f}, 0, Chick},
-        {"cone", {0.5f, 0.75f, 0.5f}, 0, TrafficCone},
-        {"bench", {1.0f, 0.55f, 0.45f}, 0, Bench},
-        {"hydrant", {0.4f, 0.75f, 0.4f}, 0, Hydrant},
-        {"crate", {0.9f, 0.9f, 0.9f}, 0, Crate},
-        {"sign", {0.8f, 1.8f, 0.15f}, 0, Sign},
-        {"pinwheel", {0.6f, 2.3f, 0.3f}, 0, PinwheelStick, PinwheelWheel, "Wheel", {0.0f, 1.95f, 0.1f}},
-        {"buoy", {1.0f, 1.6f, 1.0f}, 0, Buoy},
-        {"car", {1.8f, 1.4f, 3.8f}, 1, Car},
-        {"taxi", {1.8f, 1.5f, 3.8f}, 1, Taxi},
-        {"jeep", {1.9f, 1.7f, 3.4f}, 1, Jeep},
-        {"tree", {2.6f, 5.0f, 2.6f}, 1, Tree},
-        {"pine", {2.2f, 6.0f, 2.2f}, 1, Pine},
-        {"bush", {1.6f, 1.1f, 1.6f}, 1, Bush},
-        {"cow", {1.0f, 1.5f, 2.2f}, 1, Cow},
-        {"lamp", {0.5f, 5.0f, 1.6f}, 1, Lamp},
-        {"tractor", {2.0f, 2.4f, 3.4f}, 1, Tractor},
-        {"forklift", {1.4f, 2.2f, 2.6f}, 1, Forklift},
-        {"tank", {3.2f, 2.3f, 5.6f}, 1, TankHull, TankTurret, "turret", {0.0f, 1.45f, -0.3f}},
-        {"boat", {3.0f, 2.6f, 7.0f}, 1, Boat},
-        {"house", {6.0f, 5.5f, 6.0f}, 2, House},
-        {"kiosk", {5.0f, 3.5f, 4.0f}, 2, Kiosk},
-        {"bus", {2.6f, 3.2f, 9.0f}, 2, Bus},
-        {"barn", {8.0f, 7.0f, 10.0f}, 2, Barn},
-        {"container", {2.6f, 2.8f, 7.5f}, 2, Container},
-        {"radar", {6.0f, 8.0f, 6.0f}, 2, RadarBase, RadarTurret, "radar_turret", {0.0f, 4.6f, 0.0f}},
-        {"helicopter", {4.0f, 3.3f, 10.0f}, 2, Helicopter, RotorMain, "rotor_main", {0.0f, 3.1f, 1.2f}},
-        {"windmill", {8.0f, 16.0f, 8.0f}, 3, WindmillBody, WindmillSails, "Sails", {0.0f, 11.0f, 2.6f}},
-        {"apartment", {12.0f, 20.0f, 12.0f}, 3, Apartment},
-        {"tower", {11.0f, 28.0f, 11.0f}, 3, Tower},
-        {"hangar", {16.0f, 13.0f, 20.0f}, 3, Hangar},
-        {"warehouse", {14.0f, 10.0f, 20.0f}, 3, Warehouse},
-        {"watertower", {8.0f, 18.0f, 8.0f}, 3, WaterTower},
-        {"lighthouse", {7.0f, 26.0f, 7.0f}, 3, Lighthouse},
-        {"skyscraper", {20.0f, 55.0f, 20.0f}, 4, Skyscraper},
-        {"stadium", {30.0f, 16.0f, 28.0f}, 4, Stadium},
-        {"crane", {16.0f, 46.0f, 22.0f}, 4, Crane},
+        {"person", {0.5f, 1.7f, 0.5f}, Person},
+        {"soldier", {0.55f, 1.75f, 0.55f}, Soldier},
+        {"chick", {0.4f, 0.4f, 0.5f}, Chick},
+        {"cone", {0.5f, 0.75f, 0.5f}, TrafficCone},
+        {"bench", {1.0f, 0.55f, 0.45f}, Bench},
+        {"hydrant", {0.4f, 0.75f, 0.4f}, Hydrant},
+        {"crate", {0.9f, 0.9f, 0.9f}, Crate},
+        {"sign", {0.8f, 1.8f, 0.15f}, Sign},
+        {"pinwheel", {0.6f, 2.3f, 0.3f}, PinwheelStick, PinwheelWheel, "Wheel", {0.0f, 1.95f, 0.1f}},
+        {"buoy", {1.0f, 1.6f, 1.0f}, Buoy},
+        {"car", {1.8f, 1.4f, 3.8f}, Car},
+        {"taxi", {1.8f, 1.5f, 3.8f}, Taxi},
+        {"jeep", {1.9f, 1.7f, 3.4f}, Jeep},
+        {"tree", {2.6f, 5.0f, 2.6f}, Tree},
+        {"pine", {2.2f, 6.0f, 2.2f}, Pine},
+        {"bush", {1.6f, 1.1f, 1.6f}, Bush},
+        {"cow", {1.0f, 1.5f, 2.2f}, Cow},
+        {"lamp", {0.5f, 5.0f, 1.6f}, Lamp},
+        {"tractor", {2.0f, 2.4f, 3.4f}, Tractor},
+        {"forklift", {1.4f, 2.2f, 2.6f}, Forklift},
+        {"tank", {3.2f, 2.3f, 5.6f}, TankHull, TankTurret, "turret", {0.0f, 1.45f, -0.3f}},
+        {"boat", {3.0f, 2.6f, 7.0f}, Boat},
+        {"house", {6.0f, 5.5f, 6.0f}, House},
+        {"kiosk", {5.0f, 3.5f, 4.0f}, Kiosk},
+        {"bus", {2.6f, 3.2f, 9.0f}, Bus},
+        {"barn", {8.0f, 7.0f, 10.0f}, Barn},
+        {"container", {2.6f, 2.8f, 7.5f}, Container},
+        {"radar", {6.0f, 8.0f, 6.0f}, RadarBase, RadarTurret, "radar_turret", {0.0f, 4.6f, 0.0f}},
+        {"helicopter", {4.0f, 3.3f, 10.0f}, Helicopter, RotorMain, "rotor_main", {0.0f, 3.1f, 1.2f}},
+        {"windmill", {8.0f, 16.0f, 8.0f}, WindmillBody, WindmillSails, "Sails", {0.0f, 11.0f, 2.6f}},
+        {"apartment", {12.0f, 20.0f, 12.0f}, Apartment},
+        {"tower", {11.0f, 28.0f, 11.0f}, Tower},
+        {"hangar", {16.0f, 13.0f, 20.0f}, Hangar},
+        {"warehouse", {14.0f, 10.0f, 20.0f}, Warehouse},
+        {"watertower", {8.0f, 18.0f, 8.0f}, WaterTower},
+        {"lighthouse", {7.0f, 26.0f, 7.0f}, Lighthouse},
+        {"skyscraper", {20.0f, 55.0f, 20.0f}, Skyscraper},
+        {"stadium", {30.0f, 16.0f, 28.0f}, Stadium},
+        {"crane", {16.0f, 46.0f, 22.0f}, Crane},
     };
     return defs;
 }
@@ -631,8 +630,9 @@ const KindDef* FindDef(const std::string& kind) {
     return nullptr;
 }
 
-// Natural sizes and classes from content/maps/kinds.json, read once; the design sizes stand in
-// for a kind the file doesn't list (or when the file is missing or damaged).
+// Sizes and classes of the kinds, read once from content/maps/kinds.json: the one table of them,
+// which the map generator reads too. A kind the file doesn't list (or a file missing or damaged)
+// is logged; its model is then drawn at the builder's own size, of class 0.
 struct KindTable {
     std::map<std::string, Vector3> size;
     std::map<std::string, int> cls;
@@ -641,10 +641,6 @@ struct KindTable {
 const KindTable& Table() {
     static const KindTable table = [] {
         KindTable t;
-        for (const KindDef& d : Defs()) {
-            t.size[d.name] = d.design;
-            t.cls[d.name] = d.defaultClass;
-        }
         const std::string path = std::string(TORNADO_CONTENT_DIR) + "/maps/kinds.json";
         std::string text, error;
         if (!FileSystem::ReadText(path, text, &error)) {
@@ -667,6 +663,9 @@ const KindTable& Table() {
             auto c = entry.find("class");
             if (c != entry.end() && c->is_number_integer()) t.cls[name] = c->get<int>();
         }
+        for (const KindDef& d : Defs())
+            if (!t.size.count(d.name) || !t.cls.count(d.name))
+                Debug::LogError(std::string("kinds: ") + path + " gives no size or class of " + d.name);
         return t;
     }();
     return table;
@@ -688,7 +687,9 @@ const std::vector<std::string>& Kinds() {
 Vector3 NaturalSize(const std::string& kind) {
     const KindTable& t = Table();
     auto it = t.size.find(kind);
-    return it == t.size.end() ? Vector3(1.0f) : it->second;
+    if (it != t.size.end()) return it->second;
+    const KindDef* def = FindDef(kind);
+    return def ? def->drawn : Vector3(1.0f);
 }
 
 int DefaultClass(const std::string& kind) {
@@ -708,7 +709,7 @@ Model MakeModel(const std::string& kind) {
         model.body = render::RegisterMesh(k.Build());
         return model;
     }
-    const Vector3 stretch = NaturalSize(kind) / def->design;
+    const Vector3 stretch = NaturalSize(kind) / def->drawn;
     Kit body;
     def->build(body);
     model.body = render::RegisterMesh(body.Build(stretch));

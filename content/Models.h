@@ -31,10 +31,10 @@ struct Model {
 
 /// Every kind a map may use, in a fixed order.
 const std::vector<std::string>& Kinds();
-/// Natural size of a kind (width x, height y, depth z) as the map generator uses it; (1, 1, 1)
-/// for an unknown kind.
+/// Natural size of a kind (width x, height y, depth z) as content/maps/kinds.json gives it (the
+/// map generator reads the same table); (1, 1, 1) for an unknown kind.
 Vector3 NaturalSize(const std::string& kind);
-/// The size class a kind has by default; 0 for an unknown kind.
+/// The size class a kind has by default, from kinds.json; 0 for an unknown kind.
 int DefaultClass(const std::string& kind);
 
 /// The model of a kind, built on first use. An unknown kind gets a plain white box of unit size.

@@ -87,6 +87,26 @@ TEST(ContentMaps, EachMapLoadsItsObjectsInsideTheRectangle) {
     }
 }
 
+// kinds.json is the one table of the kinds' sizes and classes: every kind with a model is in it
+// with both, and it names no kind the model builders do not know.
+TEST(ContentKinds, TheTableAndTheModelBuildersNameTheSameKinds) {
+    std::ifstream in(std::string(TORNADO_CONTENT_DIR) + "/maps/kinds.json");
+    const nlohmann::json table = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(table.is_object());
+    const auto& kinds = models::Kinds();
+    EXPECT_EQ(table.size(), kinds.size());
+    for (const std::string& kind : kinds) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(table.contains(kind));
+        const nlohmann::json& e = table[kind];
+        ASSERT_TRUE(e["size"].is_array() && e["size"].size() == 3u);
+        EXPECT_EQ(models::NaturalSize(kind), Vector3(e["size"][0].get<float>(), e["size"][1].get<float>(),
+                                                      e["size"][2].get<float>()));
+        ASSERT_TRUE(e["class"].is_number_integer());
+        EXPECT_EQ(models::DefaultClass(kind), e["class"].get<int>());
+    }
+}
+
 TEST(ContentMaps, BadFilesGiveAnEmptyMapAndBadEntriesAreSkipped) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / "tornado-content-test";

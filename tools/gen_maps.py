@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Generates the four match maps of the game and the table of object kinds.
+"""Generates the four match maps of the game from the table of object kinds.
 
     Run:     python3 tools/gen_maps.py [--out DIR] [--no-bot] [--preview DIR]
-    Writes:  content/maps/map1.json .. map4.json and content/maps/kinds.json
+    Reads:   content/maps/kinds.json (the kinds), match/player/TornadoRules.h (the bot's rules)
+    Writes:  content/maps/map1.json .. map4.json
     Needs:   python3 (standard library only)
 
 Every map is seeded, so running the script again gives the same files byte for byte.
@@ -49,14 +50,8 @@ Conventions
             SplineMove routes keep to the right-hand lane (seen from above with north
             up, a clockwise loop keeps its lane on the inside), corners cut by 3 units.
 
-Kinds (natural size [sx, sy, sz] in units, default class), mirrored in kinds.json for
-the model builder:
-    class 0  person, soldier, chick, cone, bench, hydrant, crate, sign, pinwheel, buoy
-    class 1  car, taxi, jeep, tree, pine, bush, cow, lamp, tractor, forklift, tank, boat
-    class 2  house, kiosk, bus, barn, container, radar, helicopter
-    class 3  windmill, apartment, tower, hangar, warehouse, watertower, lighthouse
-    class 4  skyscraper, stadium, crane
-See KINDS below for the sizes and what each one is.
+Kinds: content/maps/kinds.json gives each kind's natural size [sx, sy, sz] in units, its
+default class and what it is; the game's model builders read the same table.
 """
 
 import argparse
@@ -64,54 +59,38 @@ import json
 import math
 import os
 import random
+import re
 import sys
 
 # --------------------------------------------------------------------------- kinds
 
-# kind: (sx, sy, sz, class, what it is). sx is the width, sz the depth (front to back).
-KINDS = {
-    "person":     (0.5, 1.7, 0.5, 0, "a pedestrian"),
-    "soldier":    (0.55, 1.75, 0.55, 0, "a soldier in uniform"),
-    "chick":      (0.4, 0.4, 0.5, 0, "a chick"),
-    "cone":       (0.5, 0.75, 0.5, 0, "a traffic cone"),
-    "bench":      (1.0, 0.55, 0.45, 0, "a park bench, seat facing +z"),
-    "hydrant":    (0.4, 0.75, 0.4, 0, "a fire hydrant"),
-    "crate":      (0.9, 0.9, 0.9, 0, "a wooden crate or hay bale"),
-    "sign":       (0.8, 1.8, 0.15, 0, "a road sign or notice board on a post, face +z"),
-    "pinwheel":   (0.6, 2.3, 0.3, 0, "a pinwheel on a stick, wheel facing +z (it spins about north)"),
-    "buoy":       (1.0, 1.6, 1.0, 0, "a floating buoy with a light"),
-    "car":        (1.8, 1.4, 3.8, 1, "a small car, bonnet +z"),
-    "taxi":       (1.8, 1.5, 3.8, 1, "a taxi with a roof sign"),
-    "jeep":       (1.9, 1.7, 3.4, 1, "an open jeep"),
-    "tree":       (2.6, 5.0, 2.6, 1, "a round leafy tree"),
-    "pine":       (2.2, 6.0, 2.2, 1, "a cone-shaped pine"),
-    "bush":       (1.6, 1.1, 1.6, 1, "a bush"),
-    "cow":        (1.0, 1.5, 2.2, 1, "a cow, head +z"),
-    "lamp":       (0.5, 5.0, 1.6, 1, "a street lamp, arm reaching +z"),
-    "tractor":    (2.0, 2.4, 3.4, 1, "a farm tractor"),
-    "forklift":   (1.4, 2.2, 2.6, 1, "a forklift, forks +z"),
-    "tank":       (3.2, 2.3, 5.6, 1, "a small tank, gun +z"),
-    "boat":       (3.0, 2.6, 7.0, 1, "a small motor boat, bow +z"),
-    "house":      (6.0, 5.5, 6.0, 2, "a house with a pitched roof, door +z"),
-    "kiosk":      (5.0, 3.5, 4.0, 2, "a kiosk or market stall with an awning, front +z"),
-    "bus":        (2.6, 3.2, 9.0, 2, "a bus or a transport lorry"),
-    "barn":       (8.0, 7.0, 10.0, 2, "a barn, doors +z"),
-    "container":  (2.6, 2.8, 7.5, 2, "a shipping container"),
-    "radar":      (6.0, 8.0, 6.0, 2, "a radar dish on a mast, turret on top"),
-    "helicopter": (4.0, 3.3, 10.0, 2, "a helicopter, nose +z, main rotor on top"),
-    "windmill":   (8.0, 16.0, 8.0, 3, "a windmill, sails facing +z"),
-    "apartment":  (12.0, 20.0, 12.0, 3, "an apartment block"),
-    "tower":      (11.0, 28.0, 11.0, 3, "a slim tower (office, church, silo, control tower)"),
-    "hangar":     (16.0, 13.0, 20.0, 3, "an arched hangar, doors +z"),
-    "warehouse":  (14.0, 10.0, 20.0, 3, "a warehouse or long shed"),
-    "watertower": (8.0, 18.0, 8.0, 3, "a water tower on legs"),
-    "lighthouse": (7.0, 26.0, 7.0, 3, "a lighthouse"),
-    "skyscraper": (20.0, 55.0, 20.0, 4, "a glass skyscraper"),
-    "stadium":    (30.0, 16.0, 28.0, 4, "an open stadium or arena"),
-    "crane":      (16.0, 46.0, 22.0, 4, "a big lattice crane, jib along +z"),
-}
+# The kinds (natural size and size class of each) are read from content/maps/kinds.json, the one
+# table of them that the game's model builders read too.
+def load_kinds(path):
+    """kind: (sx, sy, sz, class, what it is). sx is the width, sz the depth (front to back)."""
+    with open(path, encoding="utf-8") as f:
+        table = json.load(f)
+    return {k: (v["size"][0], v["size"][1], v["size"][2], v["class"], v.get("what", "")) for k, v in table.items()}
 
-POINTS = [1, 3, 6, 12, 30]
+
+def read_rules(path):
+    """The tornado rules' tables of numbers from the game's header (one brace list a table)."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+
+    def table(name):
+        m = re.search(r"\b%s\[\]\s*=\s*\{([^}]*)\}" % name, text)
+        if not m:
+            raise SystemExit("%s: no table %s" % (path, name))
+        return [float(x.strip().rstrip("f")) for x in m.group(1).split(",")]
+    return table
+
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+KINDS = load_kinds(os.path.join(ROOT, "content", "maps", "kinds.json"))
+_RULES = read_rules(os.path.join(ROOT, "match", "player", "TornadoRules.h"))
+POINTS = [int(p) for p in _RULES("kClassPoints")]
+
 
 EDGE = 4.0                       # objects keep this far inside the play area
 XMIN, XMAX, ZMIN, ZMAX = -200.0, 200.0, -112.0, 112.0
@@ -1541,8 +1520,12 @@ def harbour():
 
 # --------------------------------------------------------------------------- checks
 
-LEVEL_REACH = [0.75, 0.75 * 1.75, 0.75 * 3.06, 0.75 * 5.05, 0.75 * 7.0]
-NEED = [10, 60, 180, 300]
+# The bot's reach at each level 1..5: a level-1 tornado's, grown by the game's level scales.
+LEVEL_REACH = [0.75]
+for _f in _RULES("kLevelScale")[2:]:
+    LEVEL_REACH.append(LEVEL_REACH[-1] * _f)
+# Experience needed at levels 1..4 to reach the next.
+NEED = [int(e) for e in _RULES("kExpNeeded")[1:5]]
 
 
 def bot(m, seconds=180.0, dt=0.1, speed=10.0):
@@ -1731,10 +1714,6 @@ def main():
     ap.add_argument("--preview", metavar="DIR", help="also draw each map from above into DIR/mapN.png")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
-
-    kinds = {k: {"size": [v[0], v[1], v[2]], "class": v[3]} for k, v in KINDS.items()}
-    with open(os.path.join(args.out, "kinds.json"), "w", encoding="utf-8") as f:
-        f.write("{\n" + ",\n".join("  %s: %s" % (json.dumps(k), json.dumps(v)) for k, v in kinds.items()) + "\n}\n")
 
     failed = False
     for n, build in enumerate((downtown, farm, military, harbour), start=1):

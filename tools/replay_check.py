@@ -67,6 +67,8 @@ def play(binary, seed):
         answer = ask(req)
         if req.get("op") == "find":
             rivals = answer["paths"]
+            if not rivals:
+                raise SystemExit(f"{binary}: no rivals found: the match scene did not open")
     proc.wait()
     data.cleanup()
     return "\n".join(lines) + "\n"

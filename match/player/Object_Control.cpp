@@ -1,9 +1,10 @@
 #include "match/player/Object_Control.h"
 
 #include <array>
+#include <iterator>
 #include <string>
 #include "match/hud/UIManager.h"
-#include "state/Saturating.h"
+#include "match/player/TornadoRules.h"
 #include "match/rivals/Enemy_Control.h"
 #include "match/world/ObjectShake.h"
 #include "platform/engine/Engine.h"
@@ -16,14 +17,8 @@
 #include "services/AudioManager.h"
 
 int Object_Control::ScoreOf(GameObjectType type) {
-    switch (type) {
-        case GameObjectType::pinhead: return 1;
-        case GameObjectType::centreObject: return 3;
-        case GameObjectType::SmallBuliding: return 6;
-        case GameObjectType::BigBuliding: return 12;
-        case GameObjectType::SuperBigBuliding: return 30;
-    }
-    return -1;
+    const int cls = static_cast<int>(type);
+    return cls >= 0 && cls < static_cast<int>(std::size(rules::kClassPoints)) ? rules::kClassPoints[cls] : -1;
 }
 
 void Object_Control::SetAddScore() {
@@ -94,7 +89,7 @@ void Object_Control::OnTriggerEnter(Collider& other) {
     } else if (other.CompareTag("Enemy")) {
         if (auto* ec = other.GetComponent<Enemy_Control>()) { level = ec->windLevel; tornado = !ec->isWaitingReturn(); }
     }
-    if (!tornado || static_cast<int>(ObjectType) >= level) return;
+    if (!tornado || !rules::Swallows(level, static_cast<int>(ObjectType))) return;
     if (Collider* own = OwnCollider()) {
         own->SetEnabled(false);
         // The tornado's own contact handler marks the object in this same physics step; the next
@@ -108,6 +103,22 @@ void Object_Control::OnTriggerEnter(Collider& other) {
     for (ObjectShake* shake : gameObject->GetComponents<ObjectShake>()) {
         shake->SetEnabled(false);
         Destroy(shake);
+    }
+}
+
+void Object_Control::TouchedBy(int level) {
+    switch (rules::TouchOf(level, static_cast<int>(ObjectType))) {
+    case rules::Touch::Swallow:
+        isRoolUp = true;
+        WakeFixedUpdate();
+        if (CompareTag("SplineMove"))
+            if (auto* mover = GetComponent<PathMover>()) mover->Stop();
+        break;
+    case rules::Touch::Shake:
+        gameObject->AddComponent<ObjectShake>();
+        break;
+    case rules::Touch::Nothing:
+        break;
     }
 }
 
@@ -174,20 +185,7 @@ void Object_Control::Enemy_UnderAttack(Transform* o) {
     if (!isAddScore) return;
 
     isAddScore = false;
-    if (rival->isWaitingReturn()) {
-        // Taken just before the rival was eaten: nothing credits a tornado that is out of play.
-        Invoke("GameObjColse", 0.3f * static_cast<float>(level) + destroyTime);
-        return;
-    }
-    rival->currentExp = AddPoints(rival->currentExp, score);
-    if (rival->SliderValueImage && rival->exp != 0)
-        rival->SliderValueImage->SetFillAmount(rival->SliderValueImage->fillAmount() +
-                                               static_cast<float>(score) / static_cast<float>(rival->exp));
-    if (rival->currentExp >= rival->exp) {
-        rival->currentExp = 0;
-        if (rival->SliderValueImage) rival->SliderValueImage->SetFillAmount(0.0f);
-        rival->UpgradeFill();
-    }
+    rival->AddExp(score);
     Invoke("GameObjColse", 0.3f * static_cast<float>(level) + destroyTime);
 }
 

@@ -9,7 +9,7 @@
 
 class Enemy_Control;
 
-/// Size classes; a tornado of level L swallows classes below L.
+/// Size classes; a tornado of level L swallows classes below L (TornadoRules.h).
 enum class GameObjectType : int {
     pinhead = 0,
     centreObject = 1,
@@ -46,6 +46,10 @@ public:
     void GameObjectReturn();
     /// Sets `score` from the size class.
     void SetAddScore();
+    /// A tornado of `level` touches the object: it is marked to be swallowed (a route it drives
+    /// stops), or shakes, or nothing, by the swallow-or-shake rule. Its points are the tornado's
+    /// own business.
+    void TouchedBy(int level);
 
     FIELDS(Object_Control, ObjectType, player, playerCs, pos, rot, scale, isRoolUp, isAddScore, isTrgger,
            destroyTime, score, Go)

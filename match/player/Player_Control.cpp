@@ -3,6 +3,7 @@
 #include <string>
 #include "match/hud/UIManager.h"
 #include "match/player/Object_Control.h"
+#include "match/player/TornadoRules.h"
 #include "state/Saturating.h"
 #include "match/rivals/Enemy_Control.h"
 #include "match/rivals/GoManage.h"
@@ -10,7 +11,6 @@
 #include "platform/bridge/HostBridge.h"
 #include "platform/core/Scenes.h"
 #include "platform/device/Log.h"
-#include "platform/motion/PathMover.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Components.h"
 #include "services/AudioManager.h"
@@ -18,22 +18,15 @@
 
 namespace {
 
-/// What each level-up sets, by the level reached (index 2..5).
-struct LevelStep {
-    float scalSize;
-    float magLength;  ///< < 0: the "Mag1" shape keeps its length
+/// What a level-up sets for the player alone, by the level reached (index 2..5); the rest of the
+/// step is the same for every tornado (TornadoRules.h).
+struct LevelView {
     Vector3 cameraTarget;
-    float scaleFactor;
     float labelHeight;
-    int exp;
 };
-constexpr LevelStep kLevelSteps[6] = {
-    {},
-    {},
-    {2.0f + 0.01f * 2.0f, -1.0f, {0.0f, 19.0f, -10.5f}, 1.75f, 110.0f, 60},
-    {1.95f, 4.0f, {0.0f, 24.0f, -11.0f}, 1.75f, 130.0f, 180},
-    {1.7f, 3.0f, {0.0f, 34.0f, -14.0f}, 1.65f, 150.0f, 300},
-    {1.4f, 2.0f, {0.0f, 40.0f, -18.0f}, 1.6f, 170.0f, 450},
+constexpr LevelView kLevelViews[6] = {
+    {}, {}, {{0.0f, 19.0f, -10.5f}, 110.0f}, {{0.0f, 24.0f, -11.0f}, 130.0f},
+    {{0.0f, 34.0f, -14.0f}, 150.0f}, {{0.0f, 40.0f, -18.0f}, 170.0f},
 };
 
 template <class T>
@@ -50,7 +43,7 @@ void Player_Control::Start() {
     beatCount_Text->text = "0";
     playerName_Text->text = AllManager::playerName;
     playerName = playerName_Text->text;
-    exp = 10;
+    exp = rules::ExpNeeded(1);
     if (Transform* effect = transform->GetChild(1)) particlesSize = effect->GetComponent<ParticlesSize>();
     if (GameObject* hud = GameObject::Find("Canvas"))
         if (Transform* hint = hud->transform->Find("Text")) fzText = hint->gameObject;
@@ -70,12 +63,8 @@ void Player_Control::LateUpdate() { AstrictScope(); }
 // ---- map bounds, own leaderboard row ------------------------------------------------------------
 
 void Player_Control::AstrictScope() {
-    Vector3 p = transform->position();
-    const Vector3 before = p;
-    if (p.x < -199.0f) p.x = -199.0f;
-    else if (p.x > 199.0f) p.x = 199.0f;
-    if (p.z < -111.5f) p.z = -111.5f;
-    else if (p.z > 111.5f) p.z = 111.5f;
+    const Vector3 before = transform->position();
+    const Vector3 p = rules::ClampToMap(before);
     if (p != before) transform->SetPosition(p);
 }
 
@@ -94,12 +83,7 @@ void Player_Control::UpdateMinuteShowText() {
 
 bool Player_Control::AddExp(int n) {
     if (isDie) return false;  // nothing credits an eaten tornado (a swallow it began, a late step)
-    currentExp = AddPoints(currentExp, n);
-    if (SliderValueImage && exp != 0)
-        SliderValueImage->SetFillAmount(SliderValueImage->fillAmount() + static_cast<float>(n) / static_cast<float>(exp));
-    if (currentExp < exp) return false;
-    currentExp = 0;
-    if (SliderValueImage) SliderValueImage->SetFillAmount(0.0f);
+    if (!rules::GainExp(currentExp, exp, SliderValueImage.get(), n)) return false;
     UpgradeFill();
     return true;
 }
@@ -107,17 +91,17 @@ bool Player_Control::AddExp(int n) {
 void Player_Control::UpgradeFill() {
     Transform* effect = transform->GetChild(1);
     particlesSize = effect ? effect->GetComponent<ParticlesSize>() : nullptr;
-    if (windLevel >= 5) return;
+    if (windLevel >= rules::kTopLevel) return;
     windLevel = windLevel < 1 ? 2 : windLevel + 1;  // a level below 1 (set from outside) counts as 1
-    const LevelStep& step = kLevelSteps[windLevel];
+    const LevelView& step = kLevelViews[windLevel];
 
-    if (particlesSize) particlesSize->ScalSize = step.scalSize;
-    if (step.magLength >= 0.0f && effect)
+    if (particlesSize) particlesSize->ScalSize = rules::kLevelParticleScale[windLevel];
+    if (rules::kLevelMagLength[windLevel] >= 0.0f && effect)
         if (Transform* mag = effect->Find("Mag1"))
-            if (auto* ps = mag->GetComponent<ParticleSystem>()) ps->shape.length = step.magLength;
+            if (auto* ps = mag->GetComponent<ParticleSystem>()) ps->shape.length = rules::kLevelMagLength[windLevel];
     newCameraPos = step.cameraTarget;
     isUpdateCmaeraPos = true;
-    transform->SetLocalScale(transform->localScale() * step.scaleFactor);
+    transform->SetLocalScale(transform->localScale() * rules::kLevelScale[windLevel]);
     if (playerMsgPanel) {
         if (!labelAtLevelOneKnown_) {
             labelAtLevelOne_ = playerMsgPanel->transform->localPosition();
@@ -126,14 +110,14 @@ void Player_Control::UpgradeFill() {
         playerMsgPanel->transform->SetLocalPosition(Vector3(0.0f, step.labelHeight, 0.0f));
     }
 
-    exp = step.exp;
+    exp = rules::ExpNeeded(windLevel);
     currentExp = 0;
     if (windLevel >= 3) Debug::Log("升级：当前所需经验值" + std::to_string(exp));
 }
 
 void Player_Control::BackToLevelOne() {
     windLevel = 1;
-    exp = 10;
+    exp = rules::ExpNeeded(1);
     currentExp = 0;
     if (playerMsgPanel && labelAtLevelOneKnown_) playerMsgPanel->transform->SetLocalPosition(labelAtLevelOne_);
 }
@@ -143,7 +127,7 @@ void Player_Control::BackToLevelOne() {
 void Player_Control::StartInvincible() {
     isInvincible = true;
     if (invincible_Panel) invincible_Panel->SetActive(true);
-    Invoke("CloseInvincible", 5.0f);
+    Invoke("CloseInvincible", rules::kShieldSeconds);
 }
 
 void Player_Control::CloseInvincible() {
@@ -221,7 +205,7 @@ void Player_Control::OnTriggerEnter(Collider& other) {
         HostBridge::Notice("GameOverPanel");
         isDie = true;
         if (etc) etc->speed = 0.0f;
-        exp = 10;
+        exp = rules::ExpNeeded(1);
         currentExp = 0;
         minute = 0;
         gameObject->SetActive(false);
@@ -277,8 +261,7 @@ void Player_Control::OnTriggerEnter(Collider& other) {
     if (!oc) return;
 
     // Points are counted on contact.
-    const int type = static_cast<int>(oc->ObjectType);
-    if (type < windLevel) {
+    if (rules::Swallows(windLevel, static_cast<int>(oc->ObjectType))) {
         if (go->CompareTag("Gold")) {
             goldCount = AddPoints(goldCount, 1);
             if (UIManager::_instance && UIManager::_instance->GoldCountText_Text)
@@ -291,15 +274,7 @@ void Player_Control::OnTriggerEnter(Collider& other) {
     }
 
     // Swallow what the level allows, shake what is one class too big.
-    const int level = windLevel;
-    if (type < level) {
-        oc->isRoolUp = true;
-        oc->WakeFixedUpdate();
-        if (go->CompareTag("SplineMove"))
-            if (auto* mover = go->GetComponent<PathMover>()) mover->Stop();
-    } else if (type == level && level >= 1 && level <= 4) {
-        go->AddComponent<ObjectShake>();
-    }
+    oc->TouchedBy(windLevel);
 
     if (GoManage::_instance) GoManage::_instance->MinuteRank();
 }

@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include "match/player/Object_Control.h"
+#include "match/player/TornadoRules.h"
 #include "state/Saturating.h"
 #include "match/rivals/GoManage.h"
 #include "match/world/ObjectShake.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scenes.h"
 #include "platform/device/Log.h"
-#include "platform/motion/PathMover.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Components.h"
 
@@ -29,23 +29,9 @@ Transform* LiveChildNamed(Transform* parent, const std::string& name) {
     return nullptr;
 }
 
-struct LevelStep {
-    float scalSize;
-    float magLength;  ///< < 0: unchanged
-    float scaleFactor;
-    float canvasHeight;
-    int exp;
-};
-
-/// What reaching level 2..5 changes.
-LevelStep StepFor(int level) {
-    switch (level) {
-    case 2: return {2.0f + 0.01f * 2, -1.0f, 1.75f, 4.5f, 60};
-    case 3: return {1.95f, 4.0f, 1.75f, 4.8f, 180};
-    case 4: return {1.7f, 3.0f, 1.65f, 3.8f, 300};
-    default: return {1.4f, 2.0f, 1.6f, 3.2f, 450};
-    }
-}
+/// The height of the label canvas set on reaching each level 2..5 (index 0 and 1 unused); the
+/// rest of a level-up is the same for every tornado (TornadoRules.h).
+constexpr float kCanvasHeight[6] = {0.0f, 0.0f, 4.5f, 4.8f, 3.8f, 3.2f};
 
 /// Wander directions by Rnum (not normalised: diagonals are longer).
 const Vector3 kWanderDir[9] = {
@@ -63,7 +49,7 @@ void Enemy_Control::Start() {
         playerCs = go->GetComponent<Player_Control>();
     }
     canvas = transform->Find("Canvas");
-    exp = 10;
+    exp = rules::ExpNeeded(1);
     Transform* effect = transform->GetChild(1);
     if (effect) particlesSize = effect->gameObject->GetComponent<ParticlesSize>();
     StartCoroutine("UpdateRandomNum");
@@ -140,12 +126,9 @@ void Enemy_Control::Decide() {
 }
 
 void Enemy_Control::AstrictScope() {
-    Vector3 p = transform->position();
-    if (p.x < -199.0f) p.x = -199.0f;
-    if (p.x > 199.0f) p.x = 199.0f;
-    if (p.z < -111.5f) p.z = -111.5f;
-    if (p.z > 111.5f) p.z = 111.5f;
-    if (p != transform->position()) transform->SetPosition(p);
+    const Vector3 before = transform->position();
+    const Vector3 p = rules::ClampToMap(before);
+    if (p != before) transform->SetPosition(p);
 }
 
 void Enemy_Control::Pursue(Transform* target, float s, int n) {
@@ -212,7 +195,7 @@ void Enemy_Control::RT() {
             best = d;
         }
     }
-    if (nearest && static_cast<int>(nearest->ObjectType) < windLevel) {
+    if (nearest && rules::Swallows(windLevel, static_cast<int>(nearest->ObjectType))) {
         Vector3 p = nearest->transform->position();
         transform->SetPosition(vec3::MoveTowards(self, Vector3(p.x, 0.0f, p.z), 0.16f));
         return;
@@ -222,10 +205,10 @@ void Enemy_Control::RT() {
 
 void Enemy_Control::Move() {
     const Vector3 p = transform->position();
-    if (p.x > 198.0f) { Rnum = 8; moveRnum = 1; }
-    else if (p.x < -198.0f) { Rnum = 1; moveRnum = 1; }
-    else if (p.z > 110.0f) { Rnum = 7; moveRnum = 1; }
-    else if (p.z < -110.0f) { Rnum = 2; moveRnum = 1; }
+    if (p.x > rules::kTurnBackX) { Rnum = 8; moveRnum = 1; }
+    else if (p.x < -rules::kTurnBackX) { Rnum = 1; moveRnum = 1; }
+    else if (p.z > rules::kTurnBackZ) { Rnum = 7; moveRnum = 1; }
+    else if (p.z < -rules::kTurnBackZ) { Rnum = 2; moveRnum = 1; }
 
     if (DistanceToPlayer() > 5.0f && moveRnum == 1 && characterNum != 1 && !PlayerDead() && !isRamRun) {
         Approach(player);
@@ -272,23 +255,25 @@ void Enemy_Control::UpgradeFill() {
     if (effect) TornadoEffect = effect->gameObject;
     if (TornadoEffect) TornadoEffect->SetActive(true);
     particlesSize = effect ? effect->gameObject->GetComponent<ParticlesSize>() : nullptr;
-    if (windLevel >= 5) return;
+    if (windLevel >= rules::kTopLevel) return;
     windLevel += 1;
-    const LevelStep step = StepFor(windLevel);
+    // A level out of 2..5 (set from outside) takes the top row.
+    const int row = windLevel >= 2 && windLevel <= rules::kTopLevel ? windLevel : rules::kTopLevel;
     if (particlesSize) {
-        particlesSize->ScalSize = step.scalSize;
-        if (step.magLength >= 0.0f) {
+        particlesSize->ScalSize = rules::kLevelParticleScale[row];
+        if (rules::kLevelMagLength[row] >= 0.0f) {
             if (Transform* mag = LiveChildNamed(particlesSize->transform, "Mag1"))
-                if (auto* ps = mag->gameObject->GetComponent<ParticleSystem>()) ps->shape.length = step.magLength;
+                if (auto* ps = mag->gameObject->GetComponent<ParticleSystem>())
+                    ps->shape.length = rules::kLevelMagLength[row];
         }
     }
     if (canvas && !canvasAtLevelOneKnown_) {
         canvasAtLevelOne_ = canvas->localPosition();
         canvasAtLevelOneKnown_ = true;
     }
-    ScaleKeepingLabel(transform->localScale() * step.scaleFactor);
-    if (canvas) canvas->SetLocalPosition(Vector3(0.0f, step.canvasHeight, 0.0f));
-    exp = step.exp;
+    ScaleKeepingLabel(transform->localScale() * rules::kLevelScale[row]);
+    if (canvas) canvas->SetLocalPosition(Vector3(0.0f, kCanvasHeight[row], 0.0f));
+    exp = rules::ExpNeeded(row);
     currentExp = 0;
     Invoke("CloseEffect", 2.0f);
 }
@@ -299,6 +284,13 @@ void Enemy_Control::ScaleKeepingLabel(const Vector3& scale) {
     if (label) label->SetParent(transform->parent(), true);
     transform->SetLocalScale(scale);
     if (label) label->SetParent(transform, true);
+}
+
+bool Enemy_Control::AddExp(int n) {
+    if (waitingReturn_) return false;  // out of play: nothing credits it
+    if (!rules::GainExp(currentExp, exp, SliderValueImage.get(), n)) return false;
+    UpgradeFill();
+    return true;
 }
 
 // ---- contacts -----------------------------------------------------------------------------------
@@ -320,15 +312,7 @@ void Enemy_Control::OnTriggerEnter(Collider& other) {
     }
     auto* oc = other.gameObject->GetComponent<Object_Control>();
     if (!oc) return;
-    const int type = static_cast<int>(oc->ObjectType);
-    if (type < windLevel) {
-        oc->isRoolUp = true;
-        oc->WakeFixedUpdate();
-        if (other.CompareTag("SplineMove"))
-            if (auto* mover = other.gameObject->GetComponent<PathMover>()) mover->Stop();
-    } else if (type == windLevel && windLevel <= 4) {
-        other.gameObject->AddComponent<ObjectShake>();
-    }
+    oc->TouchedBy(windLevel);
     if (oc->isRoolUp) minute = AddPoints(minute, oc->score);
     GoManage::_instance->MinuteRank();
 }
@@ -363,12 +347,11 @@ void Enemy_Control::DelayedCarate() {
 
 void Enemy_Control::Resurgence() {
     waitingReturn_ = false;
-    const int x = Random::Range(-197, 198);
-    const int z = Random::Range(-109, 109);
+    const Vector3 back = rules::RandomSpawnPoint(0.0f);
 
     currentExp = 0;
     windLevel = 1;
-    exp = 10;
+    exp = rules::ExpNeeded(1);
     if (SliderValueImage) SliderValueImage->SetFillAmount(0.0f);
     // Back to its size at level 1 with the label at its normal size and height.
     ScaleKeepingLabel(Vector3(1.0f));
@@ -400,13 +383,13 @@ void Enemy_Control::Resurgence() {
     TornadoEffect = now ? now->gameObject : nullptr;
 
     StartInvincible();
-    transform->SetPosition(Vector3(static_cast<float>(x), 0.0f, static_cast<float>(z)));
+    transform->SetPosition(back);
 }
 
 void Enemy_Control::StartInvincible() {
     isInvincible = true;
     if (invincible_Panel) invincible_Panel->SetActive(true);
-    Invoke("CloseInvincible", 5.0f);
+    Invoke("CloseInvincible", rules::kShieldSeconds);
 }
 
 void Enemy_Control::CloseInvincible() {

@@ -38,8 +38,11 @@ public:
     int minute = 0;                        ///< points
     int moveRnum = 0;                      ///< 1: the wander step may approach the player, 2: it may not
 
-    /// One level-up (called by a swallowed object when the bar is full).
+    /// One level-up (after an experience gain fills the bar).
     void UpgradeFill();
+    /// Experience gain of n (TornadoRules.h); a full bar runs UpgradeFill. Nothing while the
+    /// rival waits to come back. True when it levelled up.
+    bool AddExp(int n);
     /// Schedules the return (Resurgence) in 5 s.
     void DelayedCarate();
     /// 5 s shield.

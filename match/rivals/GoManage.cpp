@@ -1,6 +1,7 @@
 #include "match/rivals/GoManage.h"
 
 #include <algorithm>
+#include "match/player/TornadoRules.h"
 #include "match/rivals/Enemy_Control.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scenes.h"
@@ -150,9 +151,7 @@ void GoManage::CreateGold() {
     if (!tmpl) return;
     for (int i = 0; i < goldCount; i++) {
         GameObject* gold = Instantiate(tmpl, goldBase.get());
-        const int x = Random::Range(-197, 198);
-        const int z = Random::Range(-109, 109);
-        gold->transform->SetPosition(Vector3(static_cast<float>(x), 1.0f, static_cast<float>(z)));
+        gold->transform->SetPosition(rules::RandomSpawnPoint(1.0f));
     }
 }
 
@@ -175,9 +174,7 @@ void GoManage::CreateEnemy() {
 
         Vector3 spawn;
         do {
-            const int x = Random::Range(-197, 198);
-            const int z = Random::Range(-109, 109);
-            spawn = Vector3(static_cast<float>(x), 0.0f, static_cast<float>(z));
+            spawn = rules::RandomSpawnPoint(0.0f);
         } while (vec3::Distance(spawn, playerPos) < 30.0f);
 
         const int type = Random::Range(1, 5);
