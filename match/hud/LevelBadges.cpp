@@ -2,12 +2,13 @@
 
 #include <string>
 #include "match/player/Player_Control.h"
+#include "match/player/TornadoRules.h"
 #include "match/rivals/Enemy_Control.h"
 #include "match/rivals/GoManage.h"
 
 LevelBadges::Meaning LevelBadges::MeaningOf(int rival, int player) {
-    if (rival > player) return Meaning::Danger;
-    if (rival < player) return Meaning::Prey;
+    if (rules::EatsTornado(rival, player)) return Meaning::Danger;
+    if (rules::EatsTornado(player, rival)) return Meaning::Prey;
     return Meaning::Even;
 }
 

@@ -201,7 +201,7 @@ void Player_Control::OnTriggerEnter(Collider& other) {
     Enemy_Control* rival = go->CompareTag("Enemy") ? go->GetComponent<Enemy_Control>() : nullptr;
 
     // A larger rival eats the player.
-    if (rival && rival->windLevel > windLevel && !isInvincible) {
+    if (rival && rules::EatsTornado(rival->windLevel, windLevel) && !isInvincible) {
         HostBridge::Notice("GameOverPanel");
         isDie = true;
         if (etc) etc->speed = 0.0f;
@@ -224,7 +224,7 @@ void Player_Control::OnTriggerEnter(Collider& other) {
     }
 
     // The player eats a smaller rival.
-    if (rival && rival->windLevel < windLevel) {
+    if (rival && rules::EatsTornado(windLevel, rival->windLevel)) {
         co = &other;
         bool panelShown = false;
         if (canvas)

@@ -3,7 +3,7 @@
 // they need, how experience is gained, the map rectangle and the spawn area, what a tornado of a
 // level swallows or shakes, the shield, and the points of each size class. The player
 // (Player_Control), the rivals (Enemy_Control), the swallowable objects (Object_Control) and the
-// match manager (GoManage) read them from here.
+// match manager (GoManage) read them from here, and the level badges (LevelBadges).
 //
 // tools/gen_maps.py reads the tables marked "read by tools/gen_maps.py" for its test bot: keep
 // each of them on one line, as a brace list of numbers.
@@ -57,6 +57,9 @@ constexpr Touch TouchOf(int level, int cls) {
     return Touch::Nothing;
 }
 constexpr bool Swallows(int level, int cls) { return cls < level; }
+
+/// A tornado eats another whose level is smaller (the same level: neither eats the other).
+constexpr bool EatsTornado(int eaterLevel, int eatenLevel) { return eaterLevel > eatenLevel; }
 
 // ---- the map ----------------------------------------------------------------------------------
 

@@ -168,7 +168,7 @@ void Enemy_Control::RivalScan(float r, float s, int n) {
         return;
     }
     const int LO = found->windLevel;
-    if (windLevel > LO && isPursue) Pursue(found->transform, s, n);
+    if (rules::EatsTornado(windLevel, LO) && isPursue) Pursue(found->transform, s, n);
     else if (windLevel != LO) Flee(found->transform);
     else RT();
 }
@@ -214,7 +214,7 @@ void Enemy_Control::Move() {
         Approach(player);
         return;
     }
-    if (windLevel < playerCs->windLevel) Flee(player);
+    if (rules::EatsTornado(playerCs->windLevel, windLevel)) Flee(player);
     else RomdanMove();
     isRamRun = true;
     Invoke("Con", 1.5f);
@@ -299,7 +299,7 @@ void Enemy_Control::OnTriggerEnter(Collider& other) {
     if (waitingReturn_) return;
     if (other.CompareTag("Enemy")) {
         auto* o = other.gameObject->GetComponent<Enemy_Control>();
-        if (o && windLevel < o->windLevel && !isInvincible) {
+        if (o && rules::EatsTornado(o->windLevel, windLevel) && !isInvincible) {
             co = &other;
             o->minute = AddPoints(o->minute, minute / 2);
             minute = 0;
