@@ -177,7 +177,7 @@ void Enemy_Control::RT() {
     const Vector3 self = transform->position();
     // The filter is the number the lookup gives, used as the mask itself; without a layer of that
     // name it is -1, every layer.
-    static std::vector<Collider*> hits; // reused: every rival asks every step
+    std::vector<Collider*>& hits = scanHits_;
     Physics::OverlapSphere(self, static_cast<float>(radius), hits, LayerMask::NameToLayer("layername"));
     if (hits.empty()) {
         Debug::Log("随机走");

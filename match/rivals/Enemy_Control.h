@@ -3,6 +3,7 @@
 // behaviour type, pursues a smaller tornado, flees a larger one, forages for something it can
 // swallow or wanders. It grows by levels, eats and is eaten, and comes back 5 s after it was eaten.
 #include <string>
+#include <vector>
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/UI.h"
@@ -100,6 +101,8 @@ private:
     /// The label canvas's place under the rival before its first level-up (a return puts it back).
     Vector3 canvasAtLevelOne_{0.0f};
     bool canvasAtLevelOneKnown_ = false;
+    /// What the nearby-object scan found this step (kept to reuse its storage: it runs every step).
+    std::vector<Collider*> scanHits_;
 
     /// Pursue `target` with speed `s` and counter limit `n`.
     void Pursue(Transform* target, float s, int n);
