@@ -39,6 +39,12 @@ double NeedNumber(const json& req, const char* key) {
     if (!v.is_number()) throw DriverError(std::string("\"") + key + "\" must be a number");
     return v.get<double>();
 }
+// A number the game keeps as a float: refused when it is not finite as a float (1e300 is).
+float NeedFloat(const json& req, const char* key) {
+    const float v = static_cast<float>(NeedNumber(req, key));
+    if (!std::isfinite(v)) throw DriverError(std::string("\"") + key + "\" must be a finite number within the range of a float");
+    return v;
+}
 std::string OptionalString(const json& req, const char* key) {
     return req.contains(key) && req[key].is_string() ? req[key].get<std::string>() : "";
 }
@@ -160,7 +166,7 @@ void OpLoad(Ctx& c, const json& req, json& out) {
 
 void OpFrames(Ctx& c, const json& req, json& out) {
     double n = NeedNumber(req, "n");
-    if (!(n >= 0 && n <= 1e7)) throw DriverError("\"n\" must be between 0 and 10000000");
+    if (!(n >= 0 && n <= 1e7) || n != std::floor(n)) throw DriverError("\"n\" must be a whole number from 0 to 10000000");
     c.Frames(static_cast<int>(n));
     out["frame"] = Time::frameCount();
     out["time"] = Time::time();
@@ -239,8 +245,7 @@ void OpSetState(Ctx&, const json& req, json&) {
 }
 
 void OpStick(Ctx& c, const json& req, json&) {
-    double x = NeedNumber(req, "x"), y = NeedNumber(req, "y");
-    if (!std::isfinite(x) || !std::isfinite(y)) throw DriverError("the stick direction must be finite");
+    const float x = NeedFloat(req, "x"), y = NeedFloat(req, "y");
     VirtualJoystick* stick = nullptr;
     c.engine.world().ForEachObject(
         [&](GameObject* go) {
@@ -249,7 +254,7 @@ void OpStick(Ctx& c, const json& req, json&) {
         },
         false);
     if (!stick) throw DriverError("no joystick in the scene");
-    stick->SetScriptDirection(Vector2(static_cast<float>(x), static_cast<float>(y)));
+    stick->SetScriptDirection(Vector2(x, y));
 }
 
 void OpLog(Ctx&, const json&, json& out) { out["lines"] = Debug::TakeLines(); }
@@ -291,13 +296,12 @@ void OpDrag(Ctx& c, const json& req, json&) {
     GameObject* go = NeedObject(req);
     auto* rt = go->GetComponent<RectTransform>();
     if (!rt) throw DriverError("the object \"" + ObjectPath(go) + "\" is not a UI element");
-    double dx = NeedNumber(req, "dx"), dy = NeedNumber(req, "dy");
-    if (!std::isfinite(dx) || !std::isfinite(dy)) throw DriverError("the drag must be finite");
+    const float dx = NeedFloat(req, "dx"), dy = NeedFloat(req, "dy");
     InputState& in = c.engine.input();
     Rect r = rt->worldRect();
     Vector2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
     Vector2 start = EventSystem::CanvasToWindow(centre);
-    Vector2 delta = EventSystem::CanvasToWindow(centre + Vector2(static_cast<float>(dx), static_cast<float>(dy))) - start;
+    Vector2 delta = EventSystem::CanvasToWindow(centre + Vector2(dx, dy)) - start;
     const int steps = 10;
     in.pointerPosition = start;
     in.pointerDown = in.pointerHeld = true;
@@ -331,8 +335,10 @@ void OpKey(Ctx& c, const json& req, json& out) {
 
 void OpBridge(Ctx&, const json&, json& out) { out["texts"] = HostBridge::TakeSentTexts(); }
 
-void OpGrant(Ctx&, const json& req, json&) {
+// "ran" says whether a request was waiting for the reward, so that its callback ran.
+void OpGrant(Ctx&, const json& req, json& out) {
     std::string key = NeedString(req, "key");
+    out["ran"] = HostBridge::HasCallback(key);
     HostBridge::ReportGranted(key);
     HostBridge::DeliverPending();
 }
@@ -370,6 +376,8 @@ json Driver::Op(const json& req, bool& quit) {
 }
 
 json Driver::Handle(const std::string& line, bool& quit) {
+    // Every line gets its answer, a blank one too: a client waiting for it must not hang.
+    if (line.find_first_not_of(" \t\r") == std::string::npos) return {{"ok", false}, {"error", "an empty line is no request"}};
     json req;
     try {
         req = json::parse(line);
@@ -388,7 +396,6 @@ int Driver::Run(std::istream& in, std::ostream& out) {
     std::string line;
     bool quit = false;
     while (!quit && std::getline(in, line)) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         json answer = Handle(line, quit);
         out << answer.dump(-1, ' ', false, json::error_handler_t::replace) << "\n" << std::flush;
     }

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -10,7 +11,7 @@ bool ToInt(const char* s, long long& v) {
 bool ToDouble(const char* s, double& v) {
     char* end = nullptr;
     v = std::strtod(s, &end);
-    return end && *end == '\0' && end != s;
+    return end && *end == '\0' && end != s && std::isfinite(v);  // "nan" and "inf" are no lengths
 }
 } // namespace
 
@@ -90,7 +91,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.frames = static_cast<int>(n);
         } else if (a == "--seconds") {
             double d = 0;
-            if (!value(v) || !ToDouble(v, d) || d < 0 || d > 1e6) { if (error.empty()) error = "--seconds takes a number"; return false; }
+            if (!value(v) || !ToDouble(v, d) || !(d >= 0 && d <= 1e6)) { if (error.empty()) error = "--seconds takes a number"; return false; }
             o.seconds = d;
         } else if (a == "--scene") {
             if (!value(v)) return false;

@@ -1,5 +1,6 @@
 // End-to-end: the game executable played through the automation driver.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -44,8 +45,33 @@ TEST(DriverE2E, StateAnswersWithTheDefaultsAndBadRequestsGetClearErrors) {
         EXPECT_FALSE(a["ok"]) << bad;
         EXPECT_TRUE(a["error"].is_string()) << bad;
     }
+
+    // Values the game cannot hold exactly are refused, not wrapped or turned into infinity.
+    ASSERT_TRUE(game.Send({{"op", "load"}, {"scene", "MainScene"}})["ok"]);
+    for (const char* bad : {"", "   ", R"({"op":"frames","n":1.5})", R"({"op":"stick","x":1e300,"y":0})",
+                            R"({"op":"drag","path":"Canvas","dx":-1e39,"dy":0})",
+                            R"({"op":"set","path":"Player","component":"Player_Control","field":"windLevel","value":2147483648})",
+                            R"({"op":"set","path":"Player","component":"Player_Control","field":"windLevel","value":-2147483649})",
+                            R"({"op":"set","path":"Player","component":"Player_Control","field":"newCameraPos","value":[1e39,0,0]})",
+                            R"({"op":"set_state","field":"playerGold","value":2147483648})"}) {
+        json a = game.SendLine(bad);
+        EXPECT_FALSE(a["ok"]) << bad;
+        EXPECT_TRUE(a["error"].is_string()) << bad;
+    }
+    ASSERT_TRUE(game.Send({{"op", "frames"}, {"n", 30}})["ok"]);
+    const json position = game.Send({{"op", "get"}, {"path", "Player"}})["position"];
+    for (const json& v : position) EXPECT_TRUE(v.is_number()) << position.dump();  // NaN would read as null
+    EXPECT_EQ(game.Send({{"op", "get"}, {"path", "Player"}, {"component", "Player_Control"}})["fields"]["windLevel"], 1);
+    // A grant says whether a request was waiting for it.
+    const json grant = game.Send({{"op", "grant"}, {"key", "RewardNobodyAskedFor"}});
+    EXPECT_TRUE(grant["ok"]);
+    EXPECT_EQ(grant["ran"], false);
     EXPECT_EQ(game.Quit(), 0);
     fs::remove_all(dir);
+
+    const std::string exe = std::string(TORNADO_BIN_DIR) + "/tornado";
+    for (const char* seconds : {"nan", "inf", "-1"})
+        EXPECT_EQ(WEXITSTATUS(std::system((exe + " --headless --seconds " + seconds + " >/dev/null 2>&1").c_str())), 2) << seconds;
 }
 
 namespace {

@@ -11,7 +11,7 @@ pkgs=(cmake ninja-build g++ pkg-config libsdl2-dev libgles-dev libegl-dev libope
       nlohmann-json3-dev libstb-dev libgtest-dev libbenchmark-dev libbullet-dev fonts-wqy-microhei
       libgl1-mesa-dri libegl-mesa0)
 if [ "$what" = "test" ]; then
-  pkgs+=(xvfb xauth)
+  pkgs+=(xvfb xauth clang libclang-rt-dev)  # clang and its libFuzzer runtime: the fuzz targets
 fi
 if [ "$what" = "test" ] || [ "$what" = "web" ]; then
   pkgs+=(emscripten chromium python3-fonttools debian-archive-keyring)

@@ -280,4 +280,10 @@ void Disconnect() {
     ++C().hookToken;
 }
 
+void Feed(const char* data, size_t size) {
+    std::vector<std::string> lines;
+    Receive(data, size, lines);
+    for (const std::string& line : lines) HandleLine(line);
+}
+
 } // namespace HostConnection

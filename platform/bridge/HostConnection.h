@@ -55,4 +55,8 @@ void Poll();
 /// Closes the connection (quietly) and takes the socket off the host bridge.
 void Disconnect();
 
+/// Handles bytes as if the host had sent them: every complete line at once, a partial line when
+/// its end comes (tests and fuzzing).
+void Feed(const char* data, size_t size);
+
 } // namespace HostConnection

@@ -2,13 +2,16 @@
 // Field listing: each behaviour names its fields once (FIELDS), and the driver, the inspector,
 // the tests and template instantiation all see the same list. A field is read and written as
 // JSON; references read as the object's path (or null) and are written from a path.
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -83,11 +86,24 @@ bool FromJson(const json& j, T& out, std::string& err) {
         return true;
     } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
         if (!j.is_number_integer()) { err = "expected an integer"; return false; }
-        out = static_cast<T>(j.get<long long>());
+        // Only values the field holds exactly: nothing wraps round.
+        using Int = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+        const bool fits = j.is_number_unsigned()
+                              ? j.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<Int>::max())
+                              : std::in_range<Int>(j.get<long long>());
+        if (!fits) {
+            err = "expected an integer from " + std::to_string(std::numeric_limits<Int>::min()) + " to " +
+                  std::to_string(std::numeric_limits<Int>::max());
+            return false;
+        }
+        out = static_cast<T>(j.is_number_unsigned() ? static_cast<Int>(j.get<unsigned long long>())
+                                                    : static_cast<Int>(j.get<long long>()));
         return true;
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) { err = "expected a number"; return false; }
-        out = j.get<T>();
+        const T v = static_cast<T>(j.get<double>());
+        if (!std::isfinite(v)) { err = "expected a number within the field's range"; return false; }
+        out = v;
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) { err = "expected a string"; return false; }
@@ -98,8 +114,11 @@ bool FromJson(const json& j, T& out, std::string& err) {
         constexpr int n = std::is_same_v<T, glm::vec2> ? 2 : std::is_same_v<T, glm::vec3> ? 3 : 4;
         if (!j.is_array() || j.size() != n) { err = "expected an array of " + std::to_string(n) + " numbers"; return false; }
         for (int i = 0; i < n; i++)
-            if (!j[i].is_number()) { err = "expected numbers"; return false; }
-        for (int i = 0; i < n; i++) out[i] = j[i].get<float>();
+            if (!j[i].is_number() || !std::isfinite(static_cast<float>(j[i].get<double>()))) {
+                err = "expected numbers within the range of a float";
+                return false;
+            }
+        for (int i = 0; i < n; i++) out[i] = static_cast<float>(j[i].get<double>());
         return true;
     } else if constexpr (IsRef<T>::value) {
         if (j.is_null()) { out = T(); return true; }
