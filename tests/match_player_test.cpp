@@ -29,6 +29,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "platform/device/Log.h"
 #include "platform/motion/PathMover.h"
 #include "platform/render/Components.h"
@@ -508,6 +509,27 @@ TEST_F(MatchPlayerScene, MatchObjectScoreByClassAndSceneScoreOutsideTheTable) {
     oc->score = 99;
     engine->Frame();
     EXPECT_EQ(oc->score, 99);
+}
+
+TEST_F(MatchPlayerScene, MatchObjectFindsThePlayerOfItsOwnWorld) {
+    // Two matches in one process (as tests and benchmarks run them): objects starting in the
+    // same frame of each take the player of their own world.
+    auto other = std::make_unique<Engine>(MakeNullBackend(), 2);
+    while (other->world().clock.frameCount < engine->world().clock.frameCount) other->Frame();
+    GameObject* otherPlayer = GameObject::Create("Player");  // new objects go to the newest world
+    auto* theirs = GameObject::Create("Thing")->AddComponent<Object_Control>();
+    Object_Control* ours = nullptr;
+    {
+        const World::Running running(engine->world());
+        ours = GameObject::Create("Thing")->AddComponent<Object_Control>();
+    }
+    engine->Frame();
+    other->Frame();
+    EXPECT_EQ(ours->player.get(), player->transform);
+    EXPECT_EQ(ours->playerCs.get(), player);
+    EXPECT_EQ(theirs->player.get(), otherPlayer->transform);
+    EXPECT_EQ(theirs->playerCs.get(), nullptr);
+    other.reset();
 }
 
 TEST_F(MatchPlayerScene, MatchObjectLatestToucherSwallows) {

@@ -7,9 +7,7 @@
 #include "match/player/TornadoRules.h"
 #include "match/rivals/Enemy_Control.h"
 #include "match/world/ObjectShake.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Random.h"
-#include "platform/core/Time.h"
 #include "platform/core/Scenes.h"
 #include "platform/motion/PathMover.h"
 #include "platform/motion/QuatMath.h"
@@ -29,16 +27,7 @@ void Object_Control::SetAddScore() {
 void Object_Control::Awake() { isRoolUp = false; }
 
 void Object_Control::Start() {
-    // Thousands of props start in the same frame: they share one search for the player.
-    static Ref<GameObject> found;
-    static long long foundFrame = -1;
-    static const Engine* foundIn = nullptr;
-    if (foundFrame != Time::frameCount() || foundIn != &Engine::Get() || !found || !found->activeInHierarchy()) {
-        found = GameObject::Find("Player");
-        foundFrame = Time::frameCount();
-        foundIn = &Engine::Get();
-    }
-    if (GameObject* p = found.get()) {
+    if (GameObject* p = GameObject::Find("Player")) {
         player = p->transform;
         playerCs = p->GetComponent<Player_Control>();
     }

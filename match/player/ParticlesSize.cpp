@@ -41,7 +41,6 @@ void ParticlesSize::InitParticlySystem() {
 }
 
 void ParticlesSize::ScaleParticleSystem(float scale) {
-    // Another effect may have refilled the shared arrays with fewer entries in between.
     const size_t n = std::min({particles.size(), OldStartSpeed.size(), OldStartRotation.size(),
                                OldgravityModifier.size()});
     for (size_t i = 0; i < n; i++) {

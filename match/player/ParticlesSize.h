@@ -10,14 +10,14 @@ class ParticlesSize : public Behaviour {
 public:
     float ScalSize = 1.0f;  ///< the factor to apply next
 
-    // Shared by every ParticlesSize in the scene; each one refills them from its own effect right
-    // before it rescales, so they only ever hold the data of the effect being rescaled.
-    static inline std::vector<Ref<ParticleSystem>> particles;
-    static inline std::vector<float> OldStartSize;
-    static inline std::vector<float> OldStartSpeed;
-    static inline std::vector<float> OldStartRotation;
-    static inline std::vector<float> OldgravityModifier;
-    static inline int particlesLength = 0;
+    // The effect's particle systems and their values before the latest rescale, refilled from the
+    // effect right before each rescale.
+    std::vector<Ref<ParticleSystem>> particles;
+    std::vector<float> OldStartSize;
+    std::vector<float> OldStartSpeed;
+    std::vector<float> OldStartRotation;
+    std::vector<float> OldgravityModifier;
+    int particlesLength = 0;
 
 private:
     float value = 0.0f;     ///< the ScalSize last applied
@@ -26,7 +26,7 @@ public:
     /// Records the particle systems' current values and rescales them by ScalSize.
     void InitParticlySystem();
     /// Rescales every collected particle system by `scale`.
-    static void ScaleParticleSystem(float scale);
+    void ScaleParticleSystem(float scale);
 
     FIELDS(ParticlesSize, ScalSize, value)
     CALLS(InitParticlySystem)
