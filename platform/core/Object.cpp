@@ -21,7 +21,6 @@ void ObjectTable::Remove(Handle h) {
     s[h.index].ptr = nullptr;
     s[h.index].gen++;
     freeList_.push_back(h.index);
-    removals_++;
 }
 
 size_t ObjectTable::LiveCount() {

@@ -37,13 +37,10 @@ public:
         return s.gen == h.gen ? s.ptr : nullptr;
     }
     static size_t LiveCount();
-    /// Bumped by every Remove: a pointer looked up before is still good while this is unchanged.
-    static uint64_t removals() { return removals_; }
 
 private:
     static inline std::vector<ObjectSlot> slots_ = std::vector<ObjectSlot>(1); ///< index 0 is never used
     static inline std::vector<uint32_t> freeList_;
-    static inline uint64_t removals_ = 0;
 };
 
 /// Base of GameObject and Component: a handle, and nothing copied but the value fields of

@@ -29,13 +29,10 @@ uint64_t Rng::Next() {
 
 uint64_t Rng::Below(uint64_t n) {
     if (n == 0) return 0;
-    if (n != lastN_) {
-        lastN_ = n;
-        lastLimit_ = UINT64_MAX - UINT64_MAX % n;
-    }
+    const uint64_t limit = UINT64_MAX - UINT64_MAX % n; // the largest multiple of n: no bias
     uint64_t x;
     do x = Next();
-    while (x >= lastLimit_);
+    while (x >= limit);
     return x % n;
 }
 

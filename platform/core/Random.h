@@ -30,7 +30,4 @@ public:
 
 private:
     uint64_t s_[4];
-    // The rejection limit of the last n asked for (callers ask for the same ranges over and over).
-    uint64_t lastN_ = 0;
-    uint64_t lastLimit_ = 0;
 };

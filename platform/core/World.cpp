@@ -22,6 +22,12 @@ void World::ProvideRaw(const void* key, void* subsystem) {
     subsystems_.emplace_back(key, subsystem);
 }
 
+void* World::FindLocal(const void* key) const {
+    for (const LocalEntry& e : locals_)
+        if (e.key == key) return e.state;
+    return nullptr;
+}
+
 void* World::FindRaw(const void* key) const {
     for (const auto& [k, s] : subsystems_)
         if (k == key) return s;
@@ -40,6 +46,8 @@ World::~World() {
     objects_.clear();
     templates_.clear();
     scenes_.reset();
+    for (size_t i = locals_.size(); i-- > 0;) locals_[i].destroy(locals_[i].state);
+    locals_.clear();
     auto& l = live();
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
     current_ = l.empty() ? nullptr : l.back();

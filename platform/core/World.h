@@ -47,6 +47,14 @@ public:
     template <class T> void Provide(T* subsystem) { ProvideRaw(TypeKey<T>(), subsystem); }
     /// The subsystem of type T provided to this world, or nullptr.
     template <class T> T* Find() const { return static_cast<T*>(FindRaw(TypeKey<T>())); }
+    /// A module's state kept per world (a registry, a cache): made on first use, destroyed with
+    /// the world after its objects, so that two worlds in one process never share it.
+    template <class T> T& Local() {
+        if (void* p = FindLocal(TypeKey<T>())) return *static_cast<T*>(p);
+        T* made = new T();
+        locals_.push_back(LocalEntry{TypeKey<T>(), made, [](void* q) { delete static_cast<T*>(q); }});
+        return *made;
+    }
 
     /// Where new objects go: the live world, a scene being built (awakened when the build ends),
     /// or a template being built (never awakened).
@@ -116,6 +124,13 @@ private:
         return &key;
     }
     void ProvideRaw(const void* key, void* subsystem);
+    void* FindLocal(const void* key) const;
+    struct LocalEntry {
+        const void* key;
+        void* state;
+        void (*destroy)(void*);
+    };
+    std::vector<LocalEntry> locals_;
     void* FindRaw(const void* key) const;
     static inline World* current_ = nullptr;
     static std::vector<World*>& live(); ///< worlds alive, oldest first; the last is current

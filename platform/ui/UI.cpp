@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include "platform/engine/Engine.h"
 #include "platform/device/Log.h"
+#include "platform/core/World.h"
 #include "platform/ui/UIInternal.h"
 
 namespace {
@@ -28,14 +29,6 @@ std::vector<T*> Live(std::vector<Ref<T>>& list) {
     return out;
 }
 
-std::vector<Ref<Canvas>>& CanvasList() {
-    static std::vector<Ref<Canvas>> list;
-    return list;
-}
-std::vector<Ref<Toggle>>& ToggleList() {
-    static std::vector<Ref<Toggle>> list;
-    return list;
-}
 
 template <class T>
 void AddOnce(std::vector<Ref<T>>& list, T* item) {
@@ -103,24 +96,32 @@ void CallPersistent(Behaviour* b, const std::string& method, const std::string* 
 
 // ---- internal registries -------------------------------------------------------------------
 
+UIBooks& UIInternal::Books() {
+    if (World* w = World::Current()) return w->Local<UIBooks>();
+    static UIBooks none; // no world: nothing is registered, and nothing stays
+    none = UIBooks{};
+    return none;
+}
+UIBooks& UIInternal::BooksOf(const Component& c) { return c.gameObject ? c.gameObject->world().Local<UIBooks>() : Books(); }
+
 void UIInternal::Register(Canvas* c) {
-    AddOnce(CanvasList(), c);
-    StructureChanged();
+    AddOnce(BooksOf(*c).canvases, c);
+    StructureChanged(*c);
 }
 void UIInternal::Unregister(Canvas* c) {
-    RemoveItem(CanvasList(), c);
-    StructureChanged();
+    RemoveItem(BooksOf(*c).canvases, c);
+    StructureChanged(*c);
 }
 void UIInternal::Register(Toggle* t) {
-    AddOnce(ToggleList(), t);
-    StructureChanged();
+    AddOnce(BooksOf(*t).toggles, t);
+    StructureChanged(*t);
 }
 void UIInternal::Unregister(Toggle* t) {
-    RemoveItem(ToggleList(), t);
-    StructureChanged();
+    RemoveItem(BooksOf(*t).toggles, t);
+    StructureChanged(*t);
 }
-std::vector<Canvas*> UIInternal::Canvases() { return Live(CanvasList()); }
-std::vector<Toggle*> UIInternal::Toggles() { return Live(ToggleList()); }
+std::vector<Canvas*> UIInternal::Canvases() { return Live(Books().canvases); }
+std::vector<Toggle*> UIInternal::Toggles() { return Live(Books().toggles); }
 
 bool UIInternal::IsScreenRoot(const GameObject* go) {
     const Canvas* c = Find<Canvas>(go);
@@ -222,7 +223,7 @@ void RectTransform::Sync(bool anchoredWins) {
     lp = transform->localPosition();
     lastLocal_ = Vector2(lp.x, lp.y);
     lastAnchored_ = anchoredPosition;
-    ++UIInternal::rectSyncs;
+    ++UIInternal::BooksOf(*this).rectSyncs;
 }
 
 // ---- Canvas, Graphic, VertexHelper ------------------------------------------------------------

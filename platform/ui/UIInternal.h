@@ -48,6 +48,17 @@ inline Graphic* AsGraphic(Component* c) {
     return nullptr;
 }
 
+/// The UI's books of one world (World::Local): its canvases and toggles in the order they joined,
+/// and the counters the layout pass keys its cached view on.
+struct UIBooks {
+    std::vector<Ref<Canvas>> canvases;
+    std::vector<Ref<Toggle>> toggles;
+    /// Bumped whenever a canvas, rect transform, toggle or input field joins or leaves the world.
+    uint64_t structureGeneration = 1;
+    /// Bumped by every RectTransform sync (inside the layout pass or not).
+    uint64_t rectSyncs = 0;
+};
+
 /// The root canvases (no canvas above them, not templates), each list in draw order.
 struct UIRoots {
     std::vector<Canvas*> world, screen;
@@ -57,10 +68,12 @@ struct UIInternal {
     /// The current engine's UI state, or nullptr when UISystem::Install did not run for it.
     static UIState* State();
 
-    /// Bumped whenever a canvas, rect transform, toggle or input field joins or leaves the
-    /// world: the layout pass's cached view of the canvas trees is rebuilt after it changed.
-    static inline uint64_t structureGeneration = 1;
-    static void StructureChanged() { ++structureGeneration; }
+    /// The books of the current world (an empty set when there is none), and of c's world.
+    static UIBooks& Books();
+    static UIBooks& BooksOf(const Component& c);
+    /// A canvas, rect transform, toggle or input field of c's world joined or left it: the
+    /// layout pass's cached view of the canvas trees is rebuilt.
+    static void StructureChanged(const Component& c) { ++BooksOf(c).structureGeneration; }
     /// The root canvases as the layout pass sees them now (the cached trees are checked first).
     static UIRoots RootCanvases();
     /// A rect transform, toggle or input field between its OnWorldEnter and OnWorldExit.
@@ -74,20 +87,17 @@ struct UIInternal {
     static void Register(Toggle* t);
     static void Unregister(Toggle* t);
     /// Rect transforms and input fields are not listed; joining or leaving only counts.
-    static void Register(RectTransform*) { StructureChanged(); }
-    static void Unregister(RectTransform*) { StructureChanged(); }
-    static void Register(InputField*) { StructureChanged(); }
-    static void Unregister(InputField*) { StructureChanged(); }
-    /// Live canvases / toggles in the order they joined the scene.
+    static void Register(RectTransform* r) { StructureChanged(*r); }
+    static void Unregister(RectTransform* r) { StructureChanged(*r); }
+    static void Register(InputField* f) { StructureChanged(*f); }
+    static void Unregister(InputField* f) { StructureChanged(*f); }
+    /// Live canvases / toggles of the current world in the order they joined the scene.
     static std::vector<Canvas*> Canvases();
     static std::vector<Toggle*> Toggles();
 
     /// Puts a screen canvas's root (with `rt`, its rect transform, or nullptr) over the whole
     /// canvas area.
     static void PlaceScreenRoot(GameObject* root, RectTransform* rt, Vector2 canvasSize);
-    /// Bumped by every RectTransform sync (inside the layout pass or not): while it stands, no
-    /// component's record of its last sync changed.
-    static inline uint64_t rectSyncs = 0;
     static Vector2 LastLocal(const RectTransform& rt) { return rt.lastLocal_; }
     static Vector2 LastAnchored(const RectTransform& rt) { return rt.lastAnchored_; }
     /// The rectangle (local, pivot at the origin) children of `go` are laid out in.

@@ -162,7 +162,7 @@ struct LayoutCache {
     uint64_t removals = 0;
     bool haveSize = false;
     Vector2 canvasSize{0.0f};
-    /// What UIInternal::rectSyncs would read now had nothing synced since the last pass but the
+    /// What UIBooks::rectSyncs would read now had nothing synced since the last pass but the
     /// pass itself.
     uint64_t syncs = 0;
     uint64_t ownSyncs = 0; ///< syncs the current pass ran
@@ -257,7 +257,7 @@ struct LayoutCache {
         roots = ScanRootCanvases();
         for (Canvas* c : roots.screen) AddTree(c, true);
         for (Canvas* c : roots.world) AddTree(c, false);
-        generation = UIInternal::structureGeneration;
+        generation = UIInternal::Books().structureGeneration;
         valid = true;
     }
 
@@ -271,7 +271,7 @@ struct LayoutCache {
 
     // True when the flattened trees still describe the hierarchy exactly.
     bool Current() const {
-        if (!valid || generation != UIInternal::structureGeneration) return false;
+        if (!valid || generation != UIInternal::Books().structureGeneration) return false;
         // The canvases are alive: leaving the world would have bumped the generation.
         for (const Tree& t : trees)
             if (t.canvas->sortingOrder != t.sortingOrder || t.canvas->renderMode != t.renderMode) return false;
@@ -338,6 +338,7 @@ struct LayoutCache {
 void LayoutCache::LayOut(Tree& tree, uint32_t from, bool all, bool syncsRan, const std::string& composition) {
     bool unsettled = false;
     uint32_t changedUntil = from; // nodes before this sit under a changed rectangle
+    UIBooks& books = UIInternal::Books();
     for (uint32_t i = from; i < tree.end; ++i) {
         const Node& n = nodes[i];
         const bool forced = all || i < changedUntil;
@@ -369,9 +370,9 @@ void LayoutCache::LayOut(Tree& tree, uint32_t from, bool all, bool syncsRan, con
             const Vector2 lastLocal = UIInternal::LastLocal(*rt), lastAnchored = UIInternal::LastAnchored(*rt);
             if (forced || w.unsettled || !Same(lastLocal, local) || !Same(lastAnchored, rt->anchoredPosition)) {
                 const Vector2 anchored = rt->anchoredPosition;
-                const uint64_t syncsBefore = UIInternal::rectSyncs;
+                const uint64_t syncsBefore = books.rectSyncs;
                 rt->ApplyLayout();
-                ownSyncs += UIInternal::rectSyncs - syncsBefore;
+                ownSyncs += books.rectSyncs - syncsBefore;
                 const Vector3 after = n.transform->localPosition();
                 w.unsettled = !Same(anchored, rt->anchoredPosition) || !Same(local, Vector2(after.x, after.y)) ||
                               !Same(lastLocal, UIInternal::LastLocal(*rt)) ||
@@ -385,9 +386,12 @@ void LayoutCache::LayOut(Tree& tree, uint32_t from, bool all, bool syncsRan, con
     tree.unsettled = unsettled;
 }
 
+/// The layout pass's cached view of the current world's canvas trees (one per world).
 LayoutCache& Cache() {
-    static LayoutCache cache;
-    return cache;
+    if (World* w = World::Current()) return w->Local<LayoutCache>();
+    static LayoutCache none; // no world: nothing to lay out, nothing kept
+    none = LayoutCache{};
+    return none;
 }
 
 }  // namespace
@@ -411,8 +415,9 @@ void UIInternal::LayoutPass(Vector2 cs, const std::string& composition) {
     const bool resized = !c.haveSize || !Same(cs, c.canvasSize);
     c.canvasSize = cs;
     c.haveSize = true;
-    const bool syncsRan = rectSyncs != c.syncs;
-    const uint64_t syncsBefore = rectSyncs;
+    UIBooks& books = Books();
+    const bool syncsRan = books.rectSyncs != c.syncs;
+    const uint64_t syncsBefore = books.rectSyncs;
     c.ownSyncs = 0;
     for (Tree& tree : c.trees) {
         if (tree.screen) PlaceScreenRoot(tree.canvas->gameObject, tree.rootRect, cs);
