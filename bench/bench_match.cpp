@@ -7,7 +7,9 @@
 //   MatchPhysicsStep        one physics step of a played match (rivals and swallowed things
 //                           moving), 30 s in
 //   MatchWindowed           a whole match in a 1280x720 window: median, p99 and worst frame, and
-//                           the median frame at each level the player reached (level1_ms ..)
+//                           the median frame at each level the player reached (level1_ms ..);
+//                           with TORNADO_BENCH_FRAMES=file.csv every frame's figures too (wall
+//                           time, the part in Present, this thread's CPU time, what was drawn)
 //   MatchFrameAtLevel/L     300 frames in a window with the player held at level L
 //   MatchPictures           with TORNADO_BENCH_SCREENSHOT=folder: the pictures in docs/tornado
 //
@@ -19,7 +21,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,7 +126,33 @@ BENCHMARK(BM_MatchPhysicsStep)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 namespace {
 
-std::unique_ptr<Engine> StartWindowedMatch(benchmark::State& state) {
+// The window backend with a stopwatch on Present (the rest of a frame is the game's update).
+class TimedBackend final : public Backend {
+public:
+    explicit TimedBackend(std::unique_ptr<SdlBackend> inner) : inner_(std::move(inner)) {}
+    void PollInput(InputState& input) override { inner_->PollInput(input); }
+    void Present(const render::FrameData& frame) override {
+        const auto start = std::chrono::steady_clock::now();
+        inner_->Present(frame);
+        presentMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    AudioDevice& Audio() override { return inner_->Audio(); }
+    bool HasWindow() const override { return true; }
+    bool Screenshot(const std::string& path, std::string& error) override { return inner_->Screenshot(path, error); }
+    const glr::FrameStats& Stats() const { return inner_->LastFrameStats(); }
+    double presentMs = 0.0;
+
+private:
+    std::unique_ptr<SdlBackend> inner_;
+};
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+std::unique_ptr<Engine> StartWindowedMatch(benchmark::State& state, TimedBackend** timed = nullptr) {
     setenv("LP_NUM_THREADS", "2", 0);
     SdlBackendOptions opt;
     opt.width = 1280;
@@ -130,13 +160,19 @@ std::unique_ptr<Engine> StartWindowedMatch(benchmark::State& state) {
     opt.hidden = true;
     opt.audio = false;
     opt.vsync = false;
+    // TORNADO_BENCH_PLAIN=standins measures the renderer without its stand-ins for tiny things.
+    if (const char* plain = std::getenv("TORNADO_BENCH_PLAIN"); plain && std::string(plain).find("standins") != std::string::npos)
+        opt.standIns = false;
     std::string error;
     auto backend = MakeSdlBackend(opt, &error);
     if (!backend) {
         state.SkipWithError(("no window: " + error).c_str());
         return nullptr;
     }
-    return StartMatch(std::move(backend), 1);
+    if (!timed) return StartMatch(std::move(backend), 1);
+    auto wrapped = std::make_unique<TimedBackend>(std::move(backend));
+    *timed = wrapped.get();
+    return StartMatch(std::move(wrapped), 1);
 }
 
 double Millis(std::chrono::steady_clock::time_point since) {
@@ -149,9 +185,28 @@ double Percentile(std::vector<double> ms, int percent) {
     return ms[std::min(ms.size() - 1, ms.size() * static_cast<size_t>(percent) / 100)];
 }
 
+// The highest level of a rival within 30 units of the player (0: none), for the frame log.
+int NearRivalLevel(const bench::Autopilot& pilot) {
+    const Player_Control* p = Player_Control::_instance.get();
+    if (!p) return 0;
+    int highest = 0;
+    for (const Ref<Enemy_Control>& e : pilot.rivals())
+        if (const Enemy_Control* r = e.get(); r && r->gameObject->activeInHierarchy()) {
+            const Vector3 d = r->transform->position() - p->transform->position();
+            if (d.x * d.x + d.z * d.z < 30.0f * 30.0f) highest = std::max(highest, r->windLevel);
+        }
+    return highest;
+}
+
 void BM_MatchWindowed(benchmark::State& state) {
-    auto engine = StartWindowedMatch(state);
+    TimedBackend* timed = nullptr;
+    auto engine = StartWindowedMatch(state, &timed);
     if (!engine) return;
+    FILE* frames = nullptr;
+    if (const char* path = std::getenv("TORNADO_BENCH_FRAMES"); path && *path) {
+        frames = std::fopen(path, "w");
+        if (frames) std::fprintf(frames, "frame,level,ms,present_ms,cpu_ms,draw_calls,items,particles,stand_ins,near_rival\n");
+    }
     for (auto _ : state) {
         bench::Autopilot pilot(*engine);
         std::vector<double> all;
@@ -160,10 +215,16 @@ void BM_MatchWindowed(benchmark::State& state) {
         for (int f = 0; f < kMatchFrames; ++f) {
             pilot.Steer();
             const int level = PlayerLevel();
+            const double cpu = ThreadCpuMs();
             const auto start = std::chrono::steady_clock::now();
             engine->Frame();
             const double ms = Millis(start);
             state.SetIterationTime(ms / 1000.0);
+            if (frames) {
+                const glr::FrameStats& s = timed->Stats();
+                std::fprintf(frames, "%d,%d,%.3f,%.3f,%.3f,%d,%d,%d,%d,%d\n", f, level, ms, timed->presentMs, ThreadCpuMs() - cpu,
+                             s.drawCalls, s.visibleItems, s.particles, s.standIns, NearRivalLevel(pilot));
+            }
             if (f < 60) continue; // the first second: uploads and warm-up
             all.push_back(ms);
             byLevel[static_cast<size_t>(level)].push_back(ms);
@@ -176,6 +237,7 @@ void BM_MatchWindowed(benchmark::State& state) {
                 state.counters["level" + std::to_string(l) + "_ms"] = Percentile(byLevel[static_cast<size_t>(l)], 50);
         state.counters["revivals"] = pilot.revivals();
     }
+    if (frames) std::fclose(frames);
     Debug::TakeLines();
 }
 BENCHMARK(BM_MatchWindowed)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();

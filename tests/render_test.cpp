@@ -108,6 +108,41 @@ TEST(Meshes, MergedPartsKeepTheirPlaceColourAndWinding) {
     }
 }
 
+TEST(Meshes, StandInIsTheBoxOfTheBoundsColouredByWhatFacesEachWay) {
+    const glm::vec4 red(1, 0, 0, 1), blue(0, 0, 1, 1);
+    const render::MeshData house = render::MakeMerged({
+        {render::MakeBox(), glm::scale(glm::mat4(1.0f), glm::vec3(2.0f, 1.0f, 2.0f)), red},
+        {render::MakeRoofPrism(), glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.75f, 0)), glm::vec3(2.0f, 0.5f, 2.0f)), blue},
+    });
+    const render::MeshData standIn = render::MakeStandIn(house);
+    EXPECT_EQ(standIn.boundsMin, house.boundsMin);
+    EXPECT_EQ(standIn.boundsMax, house.boundsMax);
+    ASSERT_EQ(standIn.indices.size(), 36u);
+    auto faceColour = [&](glm::vec3 normal) {
+        for (const render::Vertex& v : standIn.vertices)
+            if (v.normal == normal) return v.color;
+        return glm::vec4(-1.0f);
+    };
+    EXPECT_EQ(faceColour({0, 0, 1}), red) << "only the body faces sideways along z";
+    const glm::vec4 bottom = faceColour({0, -1, 0}); // the body's and the roof's undersides, as large
+    EXPECT_NEAR(bottom.r, 0.5f, 1e-4f);
+    EXPECT_NEAR(bottom.b, 0.5f, 1e-4f);
+    const glm::vec4 top = faceColour({0, 1, 0});
+    EXPECT_GT(top.r, 0.2f) << "the body's top and the roof's slopes face up";
+    EXPECT_GT(top.b, 0.2f);
+    EXPECT_NEAR(top.r + top.b, 1.0f, 1e-4f);
+    for (size_t i = 0; i < standIn.indices.size(); i += 3) { // wound like every mesh: outwards
+        const render::Vertex& a = standIn.vertices[standIn.indices[i]];
+        const render::Vertex& b = standIn.vertices[standIn.indices[i + 1]];
+        const render::Vertex& c = standIn.vertices[standIn.indices[i + 2]];
+        EXPECT_LT(glm::dot(glm::cross(b.position - a.position, c.position - a.position), a.normal), 0.0f);
+    }
+    // Nothing to take colours from: plain white, the size of the bounds (none).
+    const render::MeshData empty = render::MakeStandIn(render::MeshData{});
+    EXPECT_EQ(empty.vertices.front().color, glm::vec4(1.0f));
+    EXPECT_EQ(empty.boundsMax - empty.boundsMin, glm::vec3(0.0f));
+}
+
 TEST(Meshes, RegistryRefusesBrokenMeshesAndComputesBounds) {
     render::MeshData m;
     m.vertices = {render::Vertex{{1, 2, 3}, {0, 1, 0}, {0, 0}}, render::Vertex{{-1, 0, 5}, {0, 1, 0}, {0, 0}},
@@ -689,6 +724,31 @@ TEST_F(GlRenderTest, TranslucentThingsNearTheCameraCoverLittleOfThePicture) {
     body.boundedFill = true;
     around.items.push_back(body);
     EXPECT_EQ(changed(Shoot(around, "bound_around")), 0.0f);
+}
+
+// Untextured things a few pixels across are drawn as their stand-in boxes, in their colour.
+TEST_F(GlRenderTest, TinyThingsAreDrawnAsTheirStandIns) {
+    static const render::MeshId ball = render::RegisterMesh(render::MakeSphere());
+    static const render::TextureId chequer = render::RegisterTexture({2, 2, 1, {0, 255, 255, 0}});
+    const glm::vec4 red(1, 0, 0, 1);
+    struct Case {
+        float distance, size;
+        render::TextureId texture;
+        int standIns;
+    };
+    for (const Case& c : {Case{60.0f, 2.5f, 0, 1}, Case{15.0f, 2.5f, 0, 0}, Case{60.0f, 2.5f, chequer, 0}}) {
+        render::FrameData frame;
+        frame.camera.view = render::LookAtView({0, 0, 0}, {0, 0, 1});
+        render::DrawItem item = Item(ball, {0, 0, c.distance}, glm::vec3(c.size), red);
+        item.texture = c.texture;
+        frame.items.push_back(item);
+        const render::TextureData image = Shoot(frame, "stand_in");
+        EXPECT_EQ(backend_->LastFrameStats().standIns, c.standIns) << c.distance << " " << c.texture;
+        if (c.texture == 0) {
+            const glm::ivec3 centre = Pixel(image, image.width / 2, image.height / 2);
+            EXPECT_GT(centre.r, centre.g + 60) << c.distance;
+        }
+    }
 }
 
 TEST_F(GlRenderTest, SurvivesEmptyBrokenAndTinyFrames) {

@@ -146,6 +146,40 @@ MeshData MakeBox() {
     return b.Done();
 }
 
+MeshData MakeStandIn(const MeshData& mesh) {
+    // By face of the box in MakeBox's order (-x, +x, -y, +y, -z, +z): colour times area, area.
+    glm::vec4 sum[6] = {};
+    float area[6] = {};
+    glm::vec4 allSum(0.0f);
+    float allArea = 0.0f;
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const uint32_t i[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
+        if (i[0] >= mesh.vertices.size() || i[1] >= mesh.vertices.size() || i[2] >= mesh.vertices.size()) continue;
+        const Vertex &a = mesh.vertices[i[0]], &b = mesh.vertices[i[1]], &c = mesh.vertices[i[2]];
+        const float size = 0.5f * glm::length(glm::cross(b.position - a.position, c.position - a.position));
+        if (!(size > 0.0f) || !std::isfinite(size)) continue;
+        const glm::vec4 colour = (a.color + b.color + c.color) / 3.0f;
+        const glm::vec3 n = a.normal + b.normal + c.normal;
+        const glm::vec3 m = glm::abs(n);
+        const int axis = m.x >= m.y && m.x >= m.z ? 0 : (m.y >= m.z ? 1 : 2);
+        const int face = axis * 2 + (n[axis] > 0.0f ? 1 : 0);
+        sum[face] += colour * size;
+        area[face] += size;
+        allSum += colour * size;
+        allArea += size;
+    }
+    const glm::vec4 fallback = allArea > 0.0f ? allSum / allArea : glm::vec4(1.0f);
+    MeshData box = MakeBox();
+    for (size_t v = 0; v < box.vertices.size(); ++v) {
+        Vertex& out = box.vertices[v];
+        const int face = static_cast<int>(v / 4);
+        out.position = glm::mix(mesh.boundsMin, mesh.boundsMax, out.position + 0.5f);
+        out.color = area[face] > 0.0f ? sum[face] / area[face] : fallback;
+    }
+    ComputeBounds(box);
+    return box;
+}
+
 MeshData MakePlane() {
     Builder b;
     b.Quad({-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, {-0.5f, 0.0f, 0.5f}, {0, 1, 0});

@@ -50,4 +50,9 @@ struct MeshPart {
 /// the winding right), part colour multiplied into the vertex colours, bounds computed.
 MeshData MakeMerged(const std::vector<MeshPart>& parts);
 
+/// What a mesh can be drawn as when it covers a few pixels: the box of its bounds, each face in
+/// the mean colour (by area) of the mesh's triangles facing most that way, or of the whole mesh
+/// where none does. Its uv are the box's own: only for untextured drawing.
+MeshData MakeStandIn(const MeshData& mesh);
+
 }  // namespace render

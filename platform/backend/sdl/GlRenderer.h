@@ -34,6 +34,10 @@ struct RendererSettings {
     /// renderer on the CPU. A point is dropped whole once its centre leaves the view, so a GPU,
     /// which gains nothing from it, keeps the quads.
     bool roundParticlesAsPoints = false;
+    /// An untextured opaque item whose bounds span fewer pixels of the scene image than this is
+    /// drawn as its mesh's stand-in (a box in the mesh's colours, render::MakeStandIn): a person
+    /// a few pixels tall costs 12 triangles instead of hundreds. 0: never.
+    float standInPixels = 6.0f;
 };
 
 /// What the last frame cost.
@@ -42,6 +46,7 @@ struct FrameStats {
     int visibleItems = 0;    ///< items that passed view culling
     int shadows = 0;         ///< blob shadows drawn
     int particles = 0;       ///< particles drawn
+    int standIns = 0;        ///< items drawn as their mesh's stand-in
     int sceneWidth = 0;      ///< the size the 3D scene was drawn at (the output's times the render scale)
     int sceneHeight = 0;
     int meshesHeld = 0;      ///< meshes the renderer keeps on the GPU

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -88,6 +89,7 @@ constexpr GLuint kInstanceSlot = 4; // 4..7 model columns, 8 colour, 9 texture s
 constexpr float kShadowLift = 0.04f;      // blobs float this far above the ground (roads lie below)
 constexpr float kShadowFadeHeight = 25.0f; // objects lifted this high cast no shadow any more
 constexpr float kBackdropSize = 150.0f;    // items this big (the ground) are drawn after the rest
+constexpr uint64_t kStandInGroup = 1ull << 61; // in a draw group's key: the meshes' stand-ins
 
 inline uint8_t ToByte(float v) {
     if (!(v > 0.0f)) return 0; // NaN too
@@ -125,6 +127,9 @@ struct GlMesh {
     Aabb bounds;
     bool flatQuad = false; // one flat, evenly coloured quad filling its bounds (a plane)
     bool tried = false;
+    // What it is drawn as while it covers only a few pixels (render::MakeStandIn); none for
+    // meshes no bigger than that box.
+    std::unique_ptr<GlMesh> standIn;
 };
 
 struct GlTexture {
@@ -262,6 +267,10 @@ struct GlRenderer::Impl {
     // ---- resources (GlResources.cpp) -------------------------------------------------------------
 
     const GlMesh* Mesh(render::MeshId id);
+    // Uploads the mesh's vertices and its triangles (tops first) into `m`, with its instance slots.
+    void UploadMesh(GlMesh& m, const render::MeshData& data);
+    // Frees the GL objects of `m` and its stand-in.
+    static void FreeMesh(GlMesh& m);
     // Frees the GL copies of meshes released from the registry since the last frame; counts the
     // meshes and textures held into the stats.
     void DropReleasedMeshes();

@@ -94,9 +94,7 @@ void GlRenderer::Impl::DropReleasedMeshes() {
     for (render::MeshId id : render::ReleasedMeshesSince(releasedMeshes)) {
         if (id >= meshes.size()) continue;
         GlMesh& m = meshes[id];
-        if (m.vao) glDeleteVertexArrays(1, &m.vao);
-        if (m.vbo) glDeleteBuffers(1, &m.vbo);
-        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+        FreeMesh(m);
         m = GlMesh{};
         m.tried = true;  // never drawn again: the id is not handed out twice
     }
@@ -112,6 +110,23 @@ const GlMesh* GlRenderer::Impl::Mesh(render::MeshId id) {
     m.tried = true;
     const render::MeshData* data = render::GetMesh(id);
     if (!data || data->indices.empty()) return nullptr;
+    UploadMesh(m, *data);
+    if (settings.standInPixels > 0.0f && data->indices.size() > render::MakeBox().indices.size()) {
+        m.standIn = std::make_unique<GlMesh>();
+        UploadMesh(*m.standIn, render::MakeStandIn(*data));
+    }
+    return &m;
+}
+
+void GlRenderer::Impl::FreeMesh(GlMesh& m) {
+    if (m.standIn) FreeMesh(*m.standIn);
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ibo) glDeleteBuffers(1, &m.ibo);
+}
+
+void GlRenderer::Impl::UploadMesh(GlMesh& m, const render::MeshData& mesh) {
+    const render::MeshData* data = &mesh;
     std::vector<GpuVertex> vertices(data->vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const render::Vertex& v = data->vertices[i];
@@ -158,7 +173,6 @@ const GlMesh* GlRenderer::Impl::Mesh(render::MeshId id) {
         corners |= 1u << ((x0 ? 0 : 1) + (z0 ? 0 : 2));
     }
     m.flatQuad = m.flatQuad && corners == 15u;
-    return &m;
 }
 
 std::vector<uint32_t> GlRenderer::Impl::TopsFirst(const render::MeshData& mesh) {
@@ -456,11 +470,7 @@ bool GlRenderer::Impl::RoundTexture(render::TextureId id) {
 }
 
 void GlRenderer::Impl::Shutdown() {
-    for (GlMesh& m : meshes) {
-        if (m.vao) glDeleteVertexArrays(1, &m.vao);
-        if (m.vbo) glDeleteBuffers(1, &m.vbo);
-        if (m.ibo) glDeleteBuffers(1, &m.ibo);
-    }
+    for (GlMesh& m : meshes) FreeMesh(m);
     meshes.clear();
     for (auto& [id, t] : textures)
         if (t.name) glDeleteTextures(1, &t.name);

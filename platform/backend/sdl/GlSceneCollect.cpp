@@ -1,6 +1,7 @@
 // What a frame shows, worked out on the CPU before anything is drawn: opaque items culled against
 // the view, sorted and grouped into instanced draws (objects by group and front to back,
-// backdrops last and highest first, stacked planes cut to their visible frame), blob shadows,
+// backdrops last and highest first, stacked planes cut to their visible frame, things a few
+// pixels across as their meshes' stand-in boxes), blob shadows,
 // particle vertices (quads, or points where the settings allow), the blended things' back to
 // front order, and the UI's vertices. Nothing here calls GL except through the resources
 // (a mesh or texture uploaded on first use).
@@ -16,7 +17,7 @@
 namespace glr {
 
 uint64_t GlRenderer::Impl::GroupKey(render::ShaderKind shader, render::MeshId mesh, render::TextureId texture) {
-    return (static_cast<uint64_t>(shader) << 62) | (static_cast<uint64_t>(mesh & 0x3fffffffu) << 32) |
+    return (static_cast<uint64_t>(shader) << 62) | (static_cast<uint64_t>(mesh & 0x1fffffffu) << 32) |
            static_cast<uint64_t>(texture);
 }
 
@@ -134,6 +135,7 @@ void GlRenderer::Impl::CollectItems(const render::FrameData& frame, const render
     itemMesh.assign(frame.items.size(), nullptr);
     transparentInstance.assign(frame.items.size(), 0);
     const glm::vec3 sunDir = -view.toSun;
+    const float standInSpan = settings.standInPixels / PixelsPerUnit(view); // world size at depth 1
     for (uint32_t i = 0; i < frame.items.size(); ++i) {
         const render::DrawItem& item = frame.items[i];
         const GlMesh* mesh = Mesh(item.mesh);
@@ -165,8 +167,11 @@ void GlRenderer::Impl::CollectItems(const render::FrameData& frame, const render
             blended.push_back(BlendedEntry{glm::dot(centre - view.eye, centre - view.eye), false, i, fade});
             continue;
         }
-        opaque.push_back(Sorted{GroupKey(item.shader, item.mesh, item.texture), box.max.y, depth, i, -1,
-                                backdrop ? Pass::Backdrop : Pass::Grouped});
+        const bool standIn = mesh->standIn && !backdrop && item.texture == 0 && depth > view.nearPlane &&
+                             glm::length(size) < standInSpan * depth;
+        stats.standIns += standIn ? 1 : 0;
+        opaque.push_back(Sorted{GroupKey(item.shader, item.mesh, item.texture) | (standIn ? kStandInGroup : 0), box.max.y,
+                                depth, i, -1, backdrop ? Pass::Backdrop : Pass::Grouped});
     }
     SplitStackedPlanes(frustum, view);
     std::sort(opaque.begin(), opaque.end(), [](const Sorted& a, const Sorted& b) {
@@ -178,8 +183,10 @@ void GlRenderer::Impl::CollectItems(const render::FrameData& frame, const render
     for (size_t i = 0; i < opaque.size(); ++i) {
         const Sorted& o = opaque[i];
         const render::DrawItem& item = frame.items[o.item];
-        if (i == 0 || o.group != opaque[i - 1].group)
-            opaqueGroups.push_back(DrawGroup{item.shader, itemMesh[o.item], item.texture, instances.size(), 0});
+        if (i == 0 || o.group != opaque[i - 1].group) {
+            const GlMesh* mesh = (o.group & kStandInGroup) ? itemMesh[o.item]->standIn.get() : itemMesh[o.item];
+            opaqueGroups.push_back(DrawGroup{item.shader, mesh, item.texture, instances.size(), 0});
+        }
         instances.push_back(Instance{o.piece >= 0 ? pieces[static_cast<size_t>(o.piece)] : item.world, item.color});
         ++opaqueGroups.back().count;
     }

@@ -138,6 +138,7 @@ std::unique_ptr<SdlBackend> MakeSdlBackend(const SdlBackendOptions& options, std
     glr::RendererSettings settings;
     settings.shadows = options.shadows;
     settings.frustumCulling = options.frustumCulling;
+    if (!options.standIns) settings.standInPixels = 0.0f;
     settings.renderScale = options.renderScale > 0.0f ? options.renderScale : AutoRenderScale(rendererName);
     settings.roundParticlesAsPoints = SoftwareRenderer(rendererName);
     impl->swapLate = SoftwareRenderer(rendererName);

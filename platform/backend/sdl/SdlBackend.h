@@ -20,6 +20,7 @@ struct SdlBackendOptions {
     bool audio = true;           ///< false: the silent device, even when a sound card exists
     bool shadows = true;         ///< soft shadows under the objects
     bool frustumCulling = true;  ///< off only to measure what culling saves
+    bool standIns = true;        ///< tiny things drawn as boxes (glr::RendererSettings); off only to measure
     /// The 3D scene's resolution relative to the window (0.25 .. 1; the UI is always sharp).
     /// 0 picks for the device: 1 on a GPU, kSoftwareRenderScale on a software renderer.
     float renderScale = 0.0f;
