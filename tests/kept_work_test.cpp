@@ -1,13 +1,10 @@
 // Work that is kept instead of done again (the turn a route follower took, the leaderboard's
-// short names) and the quaternion products done four lanes at a time, against the same work done
-// afresh: the same bits every frame, also when something else turns, renames or copies them.
+// labels), against the same work done afresh: the same bits every frame, also when something
+// else turns, renames or copies them.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,7 +16,6 @@
 #include "platform/core/Time.h"
 #include "platform/device/Log.h"
 #include "platform/motion/PathMover.h"
-#include "platform/motion/QuatMath.h"
 #include "platform/ui/UI.h"
 
 namespace {
@@ -115,36 +111,6 @@ TEST_F(KeptWorkTest, RouteFollowerTurnsAsWhenReadingItsRotationEveryStep) {
             ASSERT_TRUE(SameBits(keptCopy->transform->position(), plainCopy->transform->position())) << "frame " << f;
             ASSERT_TRUE(SameBits(keptCopy->transform->rotation(), plainCopy->transform->rotation())) << "frame " << f;
         }
-    }
-}
-
-TEST(QuatMathTest, ProductsAreGlmsBitForBit) {
-    std::mt19937 rng(7);
-    const float specials[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 1e-30f, -1e-30f, 1e-45f, 3.4e38f, -3.4e38f,
-                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
-    auto pick = [&](int kind) {
-        if (kind == 0) return std::uniform_real_distribution<float>(-2.0f, 2.0f)(rng);
-        if (kind == 1) return specials[rng() % std::size(specials)];
-        const uint32_t u = rng();
-        float f;
-        std::memcpy(&f, &u, sizeof f);
-        return std::isnan(f) ? 0.0f : f;
-    };
-    // Where glm's result is not a number, only which one may differ.
-    auto same = [](const float* a, const float* b, int n) {
-        for (int i = 0; i < n; i++)
-            if (!(std::isnan(a[i]) && std::isnan(b[i])) && !SameBits(a[i], b[i])) return false;
-        return true;
-    };
-    for (int i = 0; i < 300000; i++) {
-        const int kind = i % 3;
-        const Quaternion a(pick(kind), pick(kind), pick(kind), pick(kind));
-        const Quaternion b(pick(kind), pick(kind), pick(kind), pick(kind));
-        const Vector3 v(pick(kind), pick(kind), pick(kind));
-        const Quaternion m = quatmath::Multiply(a, b), mg = a * b;
-        const Vector3 r = quatmath::Rotate(a, v), rg = a * v;
-        ASSERT_TRUE(same(&m.x, &mg.x, 4)) << i;
-        ASSERT_TRUE(same(&r.x, &rg.x, 3)) << i;
     }
 }
 

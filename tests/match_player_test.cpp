@@ -406,9 +406,19 @@ TEST_F(MatchPlayerScene, MatchObjectSpiralStepByLevel) {
         player->windLevel = c.level;
         o->isRoolUp = true;
         o->isAddScore = false;  // later steps only: no award
+        o->transform->SetRotation(EulerToQuat(Vector3(10, 40, -25)));  // so the order of the turns shows
         const Vector3 before = o->transform->position();
+        const Quaternion turnedBefore = o->transform->rotation();
         o->UnderAttack();
         const Vector3 after = o->transform->position();
+        // It turns with the spiral about the world's up axis, after a small spin of its own about
+        // one of five sets of its axes (a degree about each).
+        const Quaternion around = glm::angleAxis(glm::radians(c.degrees), Vector3(0, 1, 0));
+        int turns = 0;
+        for (const Vector3 spin : {Vector3(1, 1, 1), Vector3(1, 0, 1), Vector3(0, 0, 1), Vector3(1, 0, 0), Vector3(0, 1, 0)})
+            if (std::fabs(glm::dot(around * turnedBefore * EulerToQuat(spin), o->transform->rotation())) > 1.0f - 1e-6f)
+                turns++;
+        EXPECT_EQ(turns, 1);
         EXPECT_NEAR(after.y - before.y, c.lift, 1e-5f);
         const float a0 = std::atan2(before.x, before.z), a1 = std::atan2(after.x, after.z);
         float turned = std::fabs(a1 - a0) * 180.0f / 3.14159265f;

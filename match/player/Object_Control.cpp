@@ -10,7 +10,6 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scenes.h"
 #include "platform/motion/PathMover.h"
-#include "platform/motion/QuatMath.h"
 #include "platform/ui/UI.h"
 #include "services/AudioManager.h"
 
@@ -126,9 +125,8 @@ void Object_Control::SpiralStep(const Vector3& center, int level) {
     const Quaternion around = level >= 0 && level < 6
                                   ? kAround[static_cast<size_t>(level)]
                                   : glm::angleAxis(glm::radians(22.0f - 2.0f * static_cast<float>(level)), vec3::up);
-    Vector3 p = center + quatmath::Rotate(around, transform->position() - center);
-    const Quaternion r = quatmath::Multiply(quatmath::Multiply(around, transform->rotation()),
-                                            kSpins[Random::Range(1, 6) - 1]);
+    Vector3 p = center + around * (transform->position() - center);
+    const Quaternion r = around * transform->rotation() * kSpins[Random::Range(1, 6) - 1];
     p += vec3::up * (0.08f * static_cast<float>(level));
     transform->SetPlacement(p, r, transform->localScale() * 0.98f);
 }
