@@ -275,20 +275,9 @@ void GoManage::MinuteRank() {
     }
 
     const size_t rows = std::min({rankNameText_List.size(), rankMinuteText_List.size(), count});
-    if (rowNames_.size() < rows) rowNames_.resize(rows);
     for (size_t k = 0; k < rows; k++) {
         Transform* entry = playerList[k];
-        if (Text* label = rankNameText_List[k].get()) {
-            // The short form of a nickname is kept with the row it was last worked out for.
-            const std::string& name = NameOf(entry);
-            ShortNameMemo& memo = rowNames_[k];
-            if (!memo.valid || memo.name != name) {
-                memo.shortName = ShortName(name);
-                memo.name = name;
-                memo.valid = true;
-            }
-            Show(label, memo.shortName);
-        }
+        if (Text* label = rankNameText_List[k].get()) Show(label, ShortName(NameOf(entry)));
         if (Text* label = rankMinuteText_List[k].get()) Show(label, std::to_string(rankPoints_[k]));
     }
 

@@ -59,11 +59,5 @@ private:
     /// The current text of a tornado's name label.
     static const std::string& NameOf(Transform* t);
 
-    /// A leaderboard row's last nickname and its short form.
-    struct ShortNameMemo {
-        bool valid = false;
-        std::string name, shortName;
-    };
     std::vector<int> rankPoints_;            ///< points of playerList's entries while ranking
-    std::vector<ShortNameMemo> rowNames_;    ///< by row
 };
