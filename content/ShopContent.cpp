@@ -394,12 +394,7 @@ const char* PedestalName(int pedNum) {
 
 ShopParts BuildShop(GameObject* panel, Transform* canvasOverlay, Transform* camera) {
     ShopParts parts;
-    RectTransform* rt = panel->GetComponent<RectTransform>();
-    if (!rt) rt = panel->AddComponent<RectTransform>();
-    rt->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    rt->sizeDelta = {0.0f, 0.0f};
-    rt->SetAnchoredPosition({0.0f, 0.0f});
-    panel->layer = 5;
+    Stretch(panel);
 
     ShopPanel* shop = panel->AddComponent<ShopPanel>();
     parts.shop = shop;

@@ -63,12 +63,7 @@ void DayCard(Transform* days, int d, float x) {
 
 SigninParts BuildSignin(GameObject* panel) {
     SigninParts parts;
-    RectTransform* rt = panel->GetComponent<RectTransform>();
-    if (!rt) rt = panel->AddComponent<RectTransform>();
-    rt->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    rt->sizeDelta = {0.0f, 0.0f};
-    rt->SetAnchoredPosition({0.0f, 0.0f});
-    panel->layer = 5;
+    Stretch(panel);
     AddImage(panel, kDim)->raycastTarget = true;
 
     SigninPanel* s = panel->AddComponent<SigninPanel>();

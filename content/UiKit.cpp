@@ -30,13 +30,19 @@ GameObject* Node(const std::string& name, Transform* parent, Vector2 anchor, Vec
 GameObject* Fill(const std::string& name, Transform* parent, Vector2 pivot) {
     GameObject* go = GameObject::Create(name, parent);
     go->layer = 5;
-    RectTransform* rt = go->AddComponent<RectTransform>();
-    rt->anchorMin = {0.0f, 0.0f};
-    rt->anchorMax = {1.0f, 1.0f};
-    rt->pivot = pivot;
+    go->AddComponent<RectTransform>()->pivot = pivot;
+    Stretch(go);
+    return go;
+}
+
+RectTransform* Stretch(GameObject* go) {
+    RectTransform* rt = go->GetComponent<RectTransform>();
+    if (!rt) rt = go->AddComponent<RectTransform>();
+    rt->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
     rt->sizeDelta = {0.0f, 0.0f};
     rt->SetAnchoredPosition({0.0f, 0.0f});
-    return go;
+    go->layer = 5;
+    return rt;
 }
 
 Image* AddImage(GameObject* go, Color color, float cornerRadius, render::TextureId sprite) {

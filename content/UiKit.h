@@ -25,6 +25,9 @@ GameObject* Node(const std::string& name, Transform* parent, Vector2 anchor, Vec
                  Vector2 pivot = kCenter);
 /// A rectangle filling its parent, with its pivot at `pivot` of it.
 GameObject* Fill(const std::string& name, Transform* parent, Vector2 pivot = kCenter);
+/// Stretches `go` over its parent as Fill does (it gets a rectangle if it has none; its pivot is
+/// kept) and puts it on the UI layer.
+RectTransform* Stretch(GameObject* go);
 
 /// Adds an image to an object.
 Image* AddImage(GameObject* go, Color color, float cornerRadius = 0.0f, render::TextureId sprite = 0);
