@@ -1,12 +1,15 @@
 #pragma once
 // What the UI components and the UI system share (not for game code): the per-engine event
 // state, the registries of canvases and toggles, and the text mesh builder.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
+#include "platform/input/InputState.h"
 #include "platform/input/VirtualJoystick.h"
+#include "platform/render/RenderList.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/UI.h"
 
@@ -115,4 +118,19 @@ struct UIInternal {
     /// while it is empty.
     static void SyncField(InputField& f, const std::string& composition);
     static void SyncToggle(Toggle& t);
+
+    // What drawing and the event system share (UISystem.cpp).
+    static bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+    /// A canvas that draws and takes the pointer: enabled, on an active object.
+    static bool Visible(const Canvas* c);
+    /// The enabled graphics under `go` in draw order (depth first, parents before children, active
+    /// objects only; a disabled nested canvas hides its part), and its enabled buttons when asked.
+    static void Gather(GameObject* go, std::vector<Graphic*>& out, std::vector<Button*>* buttons, bool isRoot);
+    /// The window the canvases are fitted to: the input's window, or the reference size when that
+    /// is not a usable size.
+    static Vector2 ReferenceWindow(const InputState& in);
+    /// The collector (UIDraw.cpp): appends the UI batches of every visible canvas to `f`.
+    static void CollectInto(render::FrameData& f, UIState* s);
+    /// The event system's input hook (UIEvents.cpp).
+    static void RouteInput(UIState& s);
 };
