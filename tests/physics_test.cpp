@@ -518,6 +518,21 @@ TEST_F(PhysicsTest, DriftingCollidersAreFoundWhereTheyAre) {
     for (int k = 0; k < 30; k++) boat->transform->SetPosition(boat->transform->position() + Vector3(0.1f, 0, 0));
     EXPECT_EQ(names(away, 1.0f), Events{});
     EXPECT_EQ(names({-37, 1, 20}, 0.1f), Events{"boat"});
+    // Grown without a word while it slid: where a query meets it, it is seen grown, and from
+    // then on at its whole new reach too.
+    boat->size = Vector3(1, 1, 1);
+    boat->ValuesChanged();
+    EXPECT_EQ(names({-37, 1, 20}, 0.1f), Events{"boat"});
+    boat->transform->SetPosition({-36.9f, 1, 20});
+    EXPECT_EQ(names(away, 1.0f), Events{});
+    boat->size = Vector3(40, 1, 1);
+    boat->transform->SetPosition({-36.8f, 1, 20});
+    EXPECT_EQ(names(away, 1.0f), Events{});
+    EXPECT_EQ(names({-36.5f, 1, 20}, 0.1f), Events{"boat"});
+    EXPECT_EQ(names({-18, 1, 20}, 0.3f), Events{"boat"});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-70, 1, 20}, {1, 0, 0}, hit, 20));
+    EXPECT_EQ(hit.collider, boat);
 }
 
 TEST_F(PhysicsTest, RaycastFindsTheNearestHitOnTheMasksLayers) {

@@ -15,9 +15,10 @@
 // sphere's radius is scaled by the largest absolute scale component; a capsule's height by the
 // scale along its direction and its radius by the larger of the other two; a mesh collider is
 // the oriented box of its local bounds. A collider's values (centre, size, radius, ...) are read
-// when it starts taking part and whenever its transform changes; a moving body's at every step
+// when it starts taking part and whenever its transform changes (a static or kinematic one's,
+// when it only slid, by the next step or query that meets it); a moving body's at every step
 // too. Code that changes a resting collider's values calls ValuesChanged() (the driver's field
-// writes do).
+// writes do); a value grown without it may be missed by queries that do not reach its old place.
 //
 // Bodies: a MovingBody on the object or a parent makes its colliders a moving body (tornadoes):
 // it touches everything. A KinematicBody makes them a body that code moves (a car on its route,

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace physics {
 
@@ -77,6 +78,14 @@ const Transform* BodyOf(const Transform* t, BodyKind& kind) {
 /// along its route, or a static one shaking, is moved in the grid only now and then.
 constexpr float kGridMargin = 1.5f;
 
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+bool Within(const Vector3& p, const Vector3& lo, const Vector3& hi) {
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+}
+
+float Largest(const Vector3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+
 } // namespace
 
 ColliderStore::~ColliderStore() {
@@ -100,10 +109,12 @@ int ColliderStore::Add(Collider* c) {
         i = static_cast<int>(slots.size());
         slots.emplace_back();
         hot.emplace_back();
+        quiet_.emplace_back();
         grid.Grow(i);
     }
     slots[i] = Slot{};
     slots[i].serial = nextSerial_++;
+    quiet_[i] = Quiet{Vector3(kInf), Vector3(-kInf)};
     grid.listing(i) = grid::Listing{};
     Hot& h = hot[i];
     h = Hot{};
@@ -114,6 +125,7 @@ int ColliderStore::Add(Collider* c) {
     h.enabled = c->isEnabled();
     registered++;
     pending_.push_back(i);
+    c->physicsIndex = i; // before the listen: a transform's one collider is found by it
     UpdateListen(c->transform, nullptr);
     return i;
 }
@@ -128,6 +140,7 @@ void ColliderStore::Remove(Collider* c, bool dying) {
     movers.erase(std::remove(movers.begin(), movers.end(), i), movers.end());
     pending_.erase(std::remove(pending_.begin(), pending_.end(), i), pending_.end());
     slots[i] = Slot{};
+    quiet_[i] = Quiet{Vector3(kInf), Vector3(-kInf)};
     grid.listing(i) = grid::Listing{};
     hot[i] = Hot{};
     free_.push_back(i);
@@ -199,7 +212,7 @@ void ColliderStore::SyncSlot(int i, bool reclassify) {
         return;
     }
     const uint32_t v = h.t->version();
-    bool changed = !h.live || v != h.version;
+    bool changed = !h.live || v != h.version || h.stale;
     if (!changed && !reclassify && !h.moving()) return;
     Slot& s = slots[i];
     // Which body a collider belongs to changes only with the hierarchy or the bodies.
@@ -213,39 +226,108 @@ void ColliderStore::SyncSlot(int i, bool reclassify) {
     if (h.moving() && !changed) changed = !sameKey;
     if (changed) {
         h.version = v;
-        const Vector3 pos = h.t->position();
-        const Quaternion rot = h.t->rotation();
-        const Vector3 scale = h.t->lossyScale();
-        const bool sameTurn = s.built && rot == s.builtRotation && scale == s.builtScale;
-        if (s.valid && sameKey && sameTurn) {
-            // Only moved (a car driving, a tornado): the shape moves with it.
-            const Vector3 d = pos - s.builtPosition;
-            s.shape.center += d;
-            if (s.shape.kind == geom::Kind::Capsule) {
-                s.shape.p0 += d;
-                s.shape.p1 += d;
-            }
-            s.box.min += d;
-            s.box.max += d;
-            s.valid = Finite(s.box.min) && Finite(s.box.max);
-        } else {
-            std::memcpy(s.key.v, key, sizeof key);
-            s.shape = geom::Shape{};
-            s.valid = geom::BuildWorldShape(*h.c, s.shape);
-            if (s.valid) s.box = s.shape.Aabb();
-            s.builtRotation = rot;
-            s.builtScale = scale;
-        }
-        s.builtPosition = pos;
-        s.built = true;
+        Reshape(i, key, sameKey);
     }
     h.live = true;
-    if (h.moving() || !s.valid) grid.Remove(i);
-    else grid.Place(i, s.box, kGridMargin);
+    if (h.moving() || !s.valid) {
+        grid.Remove(i);
+        quiet_[i].lo = Vector3(kInf);
+    } else {
+        grid.Place(i, s.box, kGridMargin);
+        SetQuiet(i);
+    }
     if (!h.listed && h.moving()) {
         h.listed = true;
         movers.push_back(i);
     }
+}
+
+void ColliderStore::Reshape(int i, const float* key, bool sameKey) {
+    Hot& h = hot[i];
+    Slot& s = slots[i];
+    h.stale = false;
+    const Vector3 pos = h.t->position();
+    const Quaternion rot = h.t->rotation();
+    const Vector3 scale = h.t->lossyScale();
+    const bool sameTurn = s.built && rot == s.builtRotation && scale == s.builtScale;
+    if (s.valid && sameKey && sameTurn) {
+        // Only moved (a car driving, a tornado): the shape moves with it.
+        const Vector3 d = pos - s.builtPosition;
+        s.shape.center += d;
+        if (s.shape.kind == geom::Kind::Capsule) {
+            s.shape.p0 += d;
+            s.shape.p1 += d;
+        }
+        s.box.min += d;
+        s.box.max += d;
+        s.valid = Finite(s.box.min) && Finite(s.box.max);
+    } else {
+        std::memcpy(s.key.v, key, sizeof(float) * kKeySize);
+        s.shape = geom::Shape{};
+        s.valid = geom::BuildWorldShape(*h.c, s.shape);
+        if (s.valid) s.box = s.shape.Aabb();
+        s.builtRotation = rot;
+        s.builtScale = scale;
+    }
+    s.builtPosition = pos;
+    s.built = true;
+}
+
+void ColliderStore::SetQuiet(int i) {
+    // The positions that keep the box, moved along, inside the fat box; a hair inside, so that
+    // the rounding of the move can never put it out.
+    const Slot& s = slots[i];
+    const Bounds& fat = grid.listing(i).fatBox;
+    const float hair = 0.01f + 1e-5f * std::max(Largest(fat.min), Largest(fat.max));
+    Quiet& q = quiet_[i];
+    q.lo = s.builtPosition + (fat.min - s.box.min) + Vector3(hair);
+    q.hi = s.builtPosition + (fat.max - s.box.max) - Vector3(hair);
+    q.rotation = s.builtRotation;
+    q.scale = s.builtScale;
+    q.hierarchyAt = s.bodyAt;
+}
+
+void ColliderStore::SyncMoved(int i) {
+    Hot& h = hot[i];
+    if (h.c && h.live && !h.moving() && h.enabled && h.go && h.t) {
+        const Quiet& q = quiet_[i];
+        if (q.hierarchyAt == world_.hierarchyVersion() && h.go->activeInHierarchy()) {
+            const uint32_t v = h.t->version();
+            if (v == h.version) return; // told of its activity only, and still live
+            if (Within(h.t->position(), q.lo, q.hi) && h.t->rotation() == q.rotation && h.t->lossyScale() == q.scale) {
+                h.version = v;
+                h.stale = true;
+                return;
+            }
+        }
+    }
+    SyncSlot(i, false);
+}
+
+bool ColliderStore::Freshen(int i) {
+    // Its values are read here too, as a move reads them.
+    Hot& h = hot[i];
+    Slot& s = slots[i];
+    float key[kKeySize];
+    MakeKey(h, key);
+    Reshape(i, key, SameKey(key, s.key.v));
+    if (!s.valid || !grid::Inside(s.box, grid.listing(i).fatBox)) relist_.push_back(i);
+    return s.valid;
+}
+
+void ColliderStore::Relist() {
+    for (int i : relist_) {
+        const Hot& h = hot[i];
+        if (!h.c || !h.live || h.moving() || h.stale) continue;
+        if (slots[i].valid) {
+            grid.Place(i, slots[i].box, kGridMargin);
+            SetQuiet(i);
+        } else {
+            grid.Remove(i);
+            quiet_[i].lo = Vector3(kInf);
+        }
+    }
+    relist_.clear();
 }
 
 void ColliderStore::SyncAll() {
@@ -287,11 +369,11 @@ void ColliderStore::Sync() {
         // through the object's components.
         const int sole = moved_[k].index < sole_.size() ? sole_[moved_[k].index] : -1;
         if (sole >= 0 && static_cast<size_t>(sole) < hot.size() && hot[sole].c && hot[sole].t == t) {
-            SyncSlot(sole, false);
+            SyncMoved(sole);
             continue;
         }
         for (const auto& comp : t->gameObject->components())
-            if (const int i = SlotOf(comp->AsCollider()); i >= 0) SyncSlot(i, false);
+            if (const int i = SlotOf(comp->AsCollider()); i >= 0) SyncMoved(i);
     }
     moved_.clear();
 }

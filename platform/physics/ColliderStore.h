@@ -2,13 +2,17 @@
 // The colliders of one physics world and their cached world shapes (internal to the physics
 // module).
 //
-// Promises: after Sync(), every registered collider's cached shape, box, body and place in the
-// grid are those of its transform and values now, and `movers` lists exactly the live colliders
-// of moving bodies. Sync looks only at what changed: colliders registered or enabled since (the
-// pending list), transforms that told it they moved or changed activity (it listens to every
-// transform that carries an enabled collider), and, when a body was added or removed, everything.
-// Colliders are kept in slots; a slot's serial number (its registration order) orders reports
-// and query answers, whatever slot it got.
+// Promises: after Sync(), every registered collider's body, liveness and place in the grid are
+// those of its transform now, and `movers` lists exactly the live colliders of moving bodies. The
+// cached shape and box are current too, except for a static or kinematic collider that only
+// slid while its fat box still holds it: that one is marked stale, and Fresh() brings its shape
+// up to date when a step or a query meets it in the grid. So a car driving along its route costs
+// a look at its transform per frame, and its shape is moved only when something comes near.
+// Sync looks only at what changed: colliders registered or enabled since (the pending list),
+// transforms that told it they moved or changed activity (it listens to every transform that
+// carries an enabled collider), and, when a body was added or removed, everything. Colliders are
+// kept in slots; a slot's serial number (its registration order) orders reports and query
+// answers, whatever slot it got.
 //
 // Bodies: a collider belongs to the nearest object at or above it carrying a MovingBody (it moves
 // and touches everything) or a KinematicBody (it moves, touching only moving bodies); with neither
@@ -38,6 +42,7 @@ struct Hot {
     bool enabled = false;  ///< the collider's enabled flag (Collider::SetEnabled keeps it)
     bool live = false;     ///< took part at its last sync
     bool listed = false;   ///< in `movers`
+    bool stale = false;    ///< slid since its shape was built: Fresh() moves the shape
     bool moving() const { return body == BodyKind::Moving; }
 };
 
@@ -58,6 +63,15 @@ struct Slot {
     Vector3 builtScale{1.0f};
     Bounds box;
     geom::Shape shape;
+};
+
+/// Where a listed static or kinematic collider may slide to, untouched, while its transform keeps
+/// the turn, scale and hierarchy it was built at: positions that keep its box inside its fat box.
+struct Quiet {
+    Vector3 lo{1.0f}, hi{0.0f}; ///< empty unless listed
+    Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 scale{1.0f};
+    uint32_t hierarchyAt = 0;
 };
 
 class ColliderStore final : public TransformListener {
@@ -89,6 +103,13 @@ public:
     void Sync();
     /// Sync, and the moving colliders' own values (a size can change without a move).
     void SyncForStep();
+    /// Brings a stale collider's shape up to date (a walk met it); false if it has no finite
+    /// shape now. The grid is left alone until FinishWalk().
+    bool Fresh(int i) { return !hot[i].stale || Freshen(i); }
+    /// After a walk over the grid: lists again what Fresh() found outside its fat box.
+    void FinishWalk() {
+        if (!relist_.empty()) Relist();
+    }
 
     /// Slot i holds a collider registered with that serial.
     bool Current(int i, uint64_t serial) const {
@@ -102,6 +123,16 @@ private:
     /// Listens to t while an enabled collider of this world sits on its object (but `leaving`).
     void UpdateListen(Transform* t, const Collider* leaving);
     void SyncSlot(int i, bool reclassify);
+    /// A listened-to transform of slot i moved: marks it stale if it only slid inside its quiet
+    /// box, else syncs it.
+    void SyncMoved(int i);
+    bool Freshen(int i);
+    void Relist();
+    /// Brings slot i's shape and box to its transform now: moved along when it only slid, else
+    /// built afresh from `key` (its values now).
+    void Reshape(int i, const float* key, bool sameKey);
+    /// Slot i was just listed (or kept) in the grid: works out where it may slide untouched.
+    void SetQuiet(int i);
     void SyncAll();
     void SyncMovers();
 
@@ -117,6 +148,8 @@ private:
     /// By a listened-to transform's handle index: the slot of its one enabled collider, or -1
     /// (none, or several), so that a move finds it without a look through the components.
     std::vector<int> sole_;
+    std::vector<Quiet> quiet_;   ///< by slot
+    std::vector<int> relist_;    ///< met stale slots that left their fat box (see FinishWalk)
 };
 
 } // namespace physics

@@ -2,7 +2,8 @@
 //
 // Promises: only pairs with at least one collider of a moving body are tested (a moving one
 // against the grid, which holds the static and kinematic ones, and against the other moving ones),
-// never two colliders of one body. The pairs are diffed against the last step's: enters and
+// never two colliders of one body. A static or kinematic collider met in the grid has its shape
+// brought up to date first (ColliderStore::Fresh). The pairs are diffed against the last step's: enters and
 // leaves come in (earlier serial, later serial) order, one merge of two sorted lists. A collider
 // that stops taking part loses its contacts without a report; one that stops during the reports
 // gets no further reports in that step.
@@ -44,13 +45,14 @@ void PhysicsWorld::Impl::FindPairs(std::vector<Pair>& out) {
             grid::Listing& l = s.grid.listing(j);
             if (!mb.Intersects(l.fatBox) || l.stamp == st) return;
             l.stamp = st;
-            TestPair(s, out, m, j);
+            if (s.Fresh(j)) TestPair(s, out, m, j);
         };
         grid::ForEachBucket(grid::RectOf(mb), [&](int b) {
             for (int j : s.grid.bucket(b)) visit(j);
         });
         for (int j : s.grid.large()) visit(j);
     }
+    s.FinishWalk();
     // moving against moving: sweep along x
     sortedMovers = validMovers;
     std::sort(sortedMovers.begin(), sortedMovers.end(),

@@ -2,8 +2,8 @@
 //
 // Promises: a query first brings the colliders up to date (what moved, was registered, enabled,
 // activated or deactivated since the last look), then tests each live collider on the mask's
-// layers at most once: the static and kinematic ones through the grid cells the query touches,
-// the moving ones one by one. Answers do not depend on the grid: the nearest hit (ties broken by
+// layers at most once: the static and kinematic ones through the grid cells the query touches
+// (a stale one's shape brought up to date when met), the moving ones one by one. Answers do not depend on the grid: the nearest hit (ties broken by
 // creation order), and overlaps in creation order.
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,7 @@ bool Candidate(ColliderStore& w, int j, uint32_t st, int mask) {
     if (l.stamp == st) return false;
     l.stamp = st;
     const physics::Hot& h = w.hot[j];
-    if (!h.c || !h.live || !w.slots[j].valid) return false;
+    if (!h.c || !h.live || !w.Fresh(j) || !w.slots[j].valid) return false;
     return LayerInMask(h.go->layer, mask);
 }
 
@@ -114,6 +114,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     for (int j : w.grid.large()) consider(j);
     for (int j : w.movers)
         if (Candidate(w, j, st, layerMask)) test(j);
+    w.FinishWalk();
 
     if (best < 0) return false;
     hit.collider = w.hot[best].c;
@@ -155,6 +156,7 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vecto
     for (int j : w.grid.large()) consider(j);
     for (int j : w.movers)
         if (Candidate(w, j, st, layerMask)) test(j);
+    w.FinishWalk();
     std::sort(impl_->found.begin(), impl_->found.end(), [&w](int a, int b) { return w.slots[a].serial < w.slots[b].serial; });
     out.reserve(out.size() + impl_->found.size());
     for (int j : impl_->found) out.push_back(w.hot[j].c);
