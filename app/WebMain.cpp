@@ -148,6 +148,11 @@ int main(int argc, char** argv) {
         }
     });
 
+    // A save that could be read only a few frames late: the day's reset, then the scene again with it.
+    SaveFile::SetLateReadHandler([] {
+        SaveFile::DailyReset();
+        engine->scenes().Request(engine->scenes().activeScene());
+    });
     std::string first = !o.scene.empty() ? o.scene : (engine->scenes().Has("StartPanel") ? "StartPanel" : "MainScene");
     if (!engine->scenes().Has(first)) {
         Debug::LogError("tornado: no scene named " + first);

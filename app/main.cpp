@@ -117,6 +117,11 @@ int main(int argc, char** argv) {
     } else if (!o.driver) {
         AdStandIn::Install();
     }
+    // A save that could be read only a few frames late: the day's reset, then the scene again with it.
+    SaveFile::SetLateReadHandler([&engine] {
+        SaveFile::DailyReset();
+        engine.scenes().Request(engine.scenes().activeScene());
+    });
     std::string first = !o.scene.empty() ? o.scene : FirstSceneName(engine);
     if (!engine.scenes().Has(first)) {
         std::fprintf(stderr, "tornado: no scene named %s\n", first.c_str());

@@ -1,8 +1,8 @@
 #include "state/Save.h"
 
-#include <chrono>
 #include <exception>
-#include <thread>
+#include <functional>
+#include <iterator>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -223,6 +223,7 @@ struct Folder {
     bool taken = false;         // another running game holds it: nothing is written
     bool readFailed = false;    // the file could not be read: it is not written over
     bool toldNotSaving = false;
+    bool toldUnreadable = false;  // the player heard that the file cannot be read
 };
 Folder folder;
 
@@ -236,7 +237,7 @@ void Claim() {
     if (folder.path == path) return;
     folder.lock.Release();
     folder.path = path;
-    folder.taken = folder.readFailed = folder.toldNotSaving = false;
+    folder.taken = folder.readFailed = folder.toldNotSaving = folder.toldUnreadable = false;
     std::string error;
     switch (folder.lock.Acquire(path + "/Json.json.lock", &error)) {
     case FileSystem::FolderLock::Outcome::Held:
@@ -292,35 +293,25 @@ void FlushPending() {
     Write(record);
 }
 
-bool Load() {
-    FlushPending();  // what this frame saved is on the disk before the file is read back
-    Claim();
+namespace {
+
+// What one read of the file found; a record read and accepted is in AllManager.
+enum class ReadResult { Loaded, Missing, Failed, Damaged };
+
+ReadResult ReadIntoAllManager(std::string& error) {
     const std::string path = FilePath();
-    std::string text, error;
-    // A failure other than "no such file" may pass (no file handles left, an interrupted call, a
-    // disk that is waking up): try a few times before giving up.
-    constexpr int kAttempts = 3;
-    FileSystem::ReadOutcome outcome = FileSystem::ReadOutcome::Failed;
-    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-        outcome = FileSystem::ReadWhole(path, text, &error);
-        if (outcome != FileSystem::ReadOutcome::Failed || attempt == kAttempts) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5 * attempt));
-    }
-    if (outcome == FileSystem::ReadOutcome::Missing) {
-        folder.readFailed = false;
+    std::string text;
+    switch (FileSystem::ReadWhole(path, text, &error)) {
+    case FileSystem::ReadOutcome::Failed:
+        return ReadResult::Failed;
+    case FileSystem::ReadOutcome::Missing:
+        folder.readFailed = folder.toldUnreadable = false;
         Debug::Log("没有存储文件");
-        return false;
+        return ReadResult::Missing;
+    case FileSystem::ReadOutcome::Read:
+        break;
     }
-    if (outcome == FileSystem::ReadOutcome::Failed) {
-        AllManager::ResetSavedFieldsToDefaults();
-        if (!folder.readFailed)
-            Device::TellPlayer("存档暂时无法读取，先用初始设置游戏；存档保持原样，这次的进度不会保存 (" +
-                               Utf8::Sanitize(error) + ")");
-        folder.readFailed = true;
-        folder.toldNotSaving = false;
-        return false;
-    }
-    folder.readFailed = false;
+    folder.readFailed = folder.toldUnreadable = false;
     ParseResult result = Parse(text);
     if (!result.ok) {
         AllManager::ResetSavedFieldsToDefaults();
@@ -328,11 +319,68 @@ bool Load() {
             Debug::LogError("存储文件无法读取 (" + result.error + "): " + path + " is left to the game that holds the folder");
         else
             SetAside(path, result.error);
-        return false;
+        return ReadResult::Damaged;
     }
     ApplyToAllManager(result.save);
     Debug::Log("读取成功");
-    return true;
+    return ReadResult::Loaded;
+}
+
+// A read that failed for a reason that may pass (no file handles left, an interrupted call, a disk
+// that is waking up) is tried again at the ends of later frames, never by waiting inside one: these
+// many frames after the failed read. Meanwhile the game plays from the defaults and writes nothing.
+constexpr long long kRetryAfterFrames[] = {1, 3};
+uint64_t readGeneration = 0;  // a newer read drops the retries of an older one
+std::function<void()> lateReadHandler;
+
+void GiveUpReading(const std::string& error) {
+    if (!folder.toldUnreadable)
+        Device::TellPlayer("存档暂时无法读取，先用初始设置游戏；存档保持原样，这次的进度不会保存 (" +
+                           Utf8::Sanitize(error) + ")");
+    folder.toldUnreadable = true;
+}
+
+// Try number `retry` of the read that failed at frame `failedAt`.
+void RetryRead(Engine& engine, uint64_t generation, size_t retry, long long failedAt) {
+    engine.AtEndOfFrame([&engine, generation, retry, failedAt] {
+        if (generation != readGeneration) return;
+        if (engine.clock.frameCount < failedAt + kRetryAfterFrames[retry]) {
+            RetryRead(engine, generation, retry, failedAt);  // not yet: look again at the next frame's end
+            return;
+        }
+        // A save asked for in this frame holds the defaults the game plays from meanwhile: it must
+        // never reach the file, however this read ends.
+        pending.reset();
+        std::string error;
+        const ReadResult result = ReadIntoAllManager(error);
+        if (result == ReadResult::Loaded && lateReadHandler) lateReadHandler();
+        if (result != ReadResult::Failed) return;
+        if (retry + 1 < std::size(kRetryAfterFrames)) RetryRead(engine, generation, retry + 1, failedAt);
+        else GiveUpReading(error);
+    });
+}
+
+}  // namespace
+
+void SetLateReadHandler(std::function<void()> handler) { lateReadHandler = std::move(handler); }
+
+bool Load() {
+    FlushPending();  // what this frame saved is on the disk before the file is read back
+    Claim();
+    const uint64_t generation = ++readGeneration;
+    std::string error;
+    const ReadResult result = ReadIntoAllManager(error);
+    if (result != ReadResult::Failed) return result == ReadResult::Loaded;
+    AllManager::ResetSavedFieldsToDefaults();
+    folder.readFailed = true;
+    folder.toldNotSaving = false;
+    if (Engine::Exists()) {
+        Engine& engine = Engine::Get();
+        RetryRead(engine, generation, 0, engine.clock.frameCount);
+    } else {
+        GiveUpReading(error);  // no frames will come to try again on; the next read will
+    }
+    return false;
 }
 
 void DailyReset() {

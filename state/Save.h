@@ -4,6 +4,7 @@
 // screen loads. The start screen's SaveData / SetSaveData / SaveJson / LoadJson call these.
 // One running game writes a data folder at a time: the first to read or save holds the lock file
 // "Json.json.lock" until it ends; another one finds the folder taken, says so, and saves nothing.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,12 +67,16 @@ void SaveNow();
 void FlushPending();
 
 /// Reads the file into AllManager; true when it was read. Without a file ("no save") nothing
-/// changes. A file that cannot be read right now (any failure but "no such file") is tried again a
-/// few times; if it still fails, the saved fields go back to their defaults, the player is told
-/// once, and nothing is written over or moved until a later read succeeds. A file read whole that
-/// is not a usable record is damage: it is kept aside as "Json.json.damaged-<n>" and the saved
-/// fields go back to their defaults, so the next save writes a fresh file.
+/// changes. A file that cannot be read right now (any failure but "no such file") leaves the saved
+/// fields at their defaults and is tried again at the ends of the next few frames, never by waiting;
+/// until a read succeeds nothing is written over or moved, and if the last try fails too the player
+/// is told once. A file read whole that is not a usable record is damage: it is kept aside as
+/// "Json.json.damaged-<n>" and the saved fields go back to their defaults, so the next save writes
+/// a fresh file.
 bool Load();
+/// Called when a later try read the file after all (AllManager holds the record now), so what
+/// shows the saved fields can show them again. One handler; an empty one removes it.
+void SetLateReadHandler(std::function<void()> handler);
 /// The day-change step of the start-up: on a new day of the month, reopens the sign-in, clears the
 /// daily ad counters, starts a new sign-in cycle after a full one, and saves.
 void DailyReset();

@@ -419,6 +419,7 @@ class ReadFailureTest : public SaveTest, public ::testing::WithParamInterface<Re
 protected:
     void TearDown() override {
         FileSystem::ClearInjectedFailuresForTest();
+        SaveFile::SetLateReadHandler(nullptr);
         SaveTest::TearDown();
     }
 };
@@ -427,28 +428,56 @@ TEST_P(ReadFailureTest, AFileThatCannotBeReadIsNeverMovedNorWrittenOver) {
     const ReadFailureCase& c = GetParam();
     const std::string good = FirstFileWith("Save_playerGold", 4321);
     WriteSave(good);
+    Engine engine(MakeNullBackend(), 1);
+    int lateReads = 0;
+    SaveFile::SetLateReadHandler([&] { ++lateReads; });
     FileSystem::InjectFailureForTest(c.step, c.code, c.times);
     Device::TakePlayerMessages();
 
     AllManager::ResetToDefaults();
     StartUp();  // read, then the daily reset (a new day: it would save)
-    AllManager::playerGold = 99;
-    SaveFile::Save();
-
+    // The start-up does not wait for the disk: the game plays from the defaults and writes nothing,
+    // though it saves in every frame meanwhile (one more gold each time).
+    EXPECT_EQ(AllManager::playerGold, 0);
+    EXPECT_EQ(SavedText(), good);
+    engine.AddInputHook([] {
+        AllManager::playerGold += 1;
+        SaveFile::Save();
+    });
     const bool recovered = c.times < 3;
+    for (int frame = 1; frame <= 5; ++frame) {  // the file is tried again at the ends of these frames
+        engine.Frame();
+        // Never a record made from the defaults: the file's own until it is read, then what follows it.
+        ASSERT_GE(json::parse(SavedText())["Save_playerGold"].get<int>(), 4321) << "frame " << frame;
+        if (!recovered) ASSERT_EQ(SavedText(), good) << "frame " << frame;
+    }
     EXPECT_FALSE(fs::exists(SavePath() + ".damaged-1"));
     EXPECT_EQ(Device::TakePlayerMessages().size(), recovered ? 0u : 1u);
-    if (recovered) {
-        EXPECT_EQ(SavedText(), FirstFileWith("Save_playerGold", 99));  // saving goes on as usual
+    EXPECT_EQ(lateReads, recovered ? 1 : 0);
+    if (recovered) {  // saving goes on as usual
+        EXPECT_GT(AllManager::playerGold, 4321);
+        EXPECT_EQ(json::parse(SavedText())["Save_playerGold"], AllManager::playerGold);
         return;
     }
-    EXPECT_EQ(SavedText(), good);
+    EXPECT_EQ(AllManager::playerGold, 5);
     // Played on from the defaults, and the next start screen reads the file once it can.
     SaveFile::Load();
     EXPECT_EQ(AllManager::playerGold, 4321);
     EXPECT_TRUE(Device::TakePlayerMessages().empty());  // told once
     SaveFile::Save();
     EXPECT_EQ(json::parse(SavedText())["Save_playerGold"], 4321);
+}
+
+// Without an engine no frame comes to try again on: the player is told at once, and the next
+// read tries again.
+TEST_F(SaveTest, AFailedReadWithoutFramesTellsAtOnce) {
+    WriteSave(FirstFileWith("Save_playerGold", 4321));
+    FileSystem::InjectFailureForTest(FileSystem::Step::Read, EIO, 1);
+    Device::TakePlayerMessages();
+    EXPECT_FALSE(SaveFile::Load());
+    EXPECT_EQ(Device::TakePlayerMessages().size(), 1u);
+    EXPECT_TRUE(SaveFile::Load());
+    EXPECT_EQ(AllManager::playerGold, 4321);
 }
 
 INSTANTIATE_TEST_SUITE_P(

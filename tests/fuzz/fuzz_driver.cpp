@@ -14,8 +14,11 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
-// Made once and never torn down: the fuzzer ends the process with exit(), and the game's objects
-// are not meant to outlive the statics they were made with.
+// Made once and kept for the life of the process on purpose. The fuzzer ends with exit(), which
+// destroys statics in the reverse order of their making: an engine held by a static would go after
+// the registries its world deregisters from (the world list, the UI's canvases, the renderer's
+// lists), all made later, on first use. The game's own engines live in main or in a test and are
+// gone before exit() runs.
 Engine* engine = nullptr;
 Driver* driver = nullptr;
 
