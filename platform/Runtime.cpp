@@ -9,4 +9,6 @@ void InstallPresentation(Engine& engine, const std::string& fontPath) {
     engine.AddPreRenderHook([] { Animator::PoseVisible(); });
     SceneRenderer::Install(engine);
     UISystem::Install(engine);
+    // Last of the collectors: the limbs are drawn posed and are at rest again for the game.
+    engine.AddCollector([](render::FrameData&) { Animator::RestPosed(); });
 }

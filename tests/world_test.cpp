@@ -24,7 +24,10 @@
 #include "match/world/SoldierPerson_Control.h"
 #include "match/world/WinCanRot.h"
 #include "platform/anim/Animator.h"
+#include "platform/Runtime.h"
 #include "platform/backend/Backend.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/render/Components.h"
 #include "platform/engine/Engine.h"
 #include "platform/core/Scenes.h"
 #include "platform/device/Log.h"
@@ -353,6 +356,53 @@ TEST_F(WorldScene, WorldControllersRunIdleAndStandByTheirParameter) {
         Destroy(go);
         engine->Frame();
     }
+}
+
+// A runner in front of the camera, played for a while: what the game holds of its limbs after
+// each frame, and whether the drawn frames moved them.
+struct RigRun {
+    std::vector<Quaternion> limbs;
+    bool drawnMoving = false;
+};
+RigRun PlayRig(std::unique_ptr<Backend> backend) {
+    Engine engine(std::move(backend), 5);
+    InstallPresentation(engine);
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>();
+    cam->transform->SetPosition({0.0f, 12.0f, -14.0f});
+    cam->transform->LookAt({0.0f, 0.0f, 0.0f});
+    GameObject* go = GameObject::Create("Rig");
+    creatures::BuildRig(go, "person", Material{}, false);
+    go->GetComponent<Animator>()->SetInteger("Peson", FleeingCreature::kFleeValue);
+    RigRun run;
+    std::vector<glm::mat4> before;
+    for (int f = 0; f < 40; f++) {
+        engine.Frame();
+        for (const char* limb : {"Body", "Body/LegL", "Body/ArmR"}) run.limbs.push_back(go->transform->Find(limb)->localRotation());
+        std::vector<glm::mat4> drawn;
+        for (const render::DrawItem& item : engine.frameData().items) drawn.push_back(item.world);
+        run.drawnMoving |= !before.empty() && drawn != before;
+        before = std::move(drawn);
+    }
+    return run;
+}
+
+TEST(WorldPoses, LimbsAreDrawnPosedAndTheGameSeesThemAtRestInBothModes) {
+    const RigRun headless = PlayRig(MakeNullBackend());
+    for (size_t i = 3; i < headless.limbs.size(); i++) ASSERT_EQ(headless.limbs[i], headless.limbs[i % 3]) << i;
+
+    SdlBackendOptions opt;
+    opt.width = 320;
+    opt.height = 180;
+    opt.hidden = true;
+    opt.audio = false;
+    std::string error;
+    auto window = MakeSdlBackend(opt, &error);
+    if (!window) GTEST_SKIP() << "no window: " << error;
+    const RigRun windowed = PlayRig(std::move(window));
+    EXPECT_TRUE(windowed.drawnMoving);  // the run cycle is on the screen ...
+    EXPECT_EQ(windowed.limbs, headless.limbs);  // ... and never in the game's state
 }
 
 // ---- props ----------------------------------------------------------------------------------

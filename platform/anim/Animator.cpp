@@ -16,6 +16,10 @@ std::vector<Posed>& Registry() {
     static std::vector<Posed> list;
     return list;
 }
+std::vector<Ref<Animator>>& PosedNow() {
+    static std::vector<Ref<Animator>> list;
+    return list;
+}
 } // namespace
 
 const AnimatorState* AnimatorController::StateFor(int value) const {
@@ -117,11 +121,7 @@ void Animator::Pose(float t) {
     const int index = static_cast<int>(state - controller->states.data());
     if (index != posedState_) {
         // A new state: the limbs it leaves alone go back to rest.
-        for (const Limb& limb : limbs_)
-            if (Transform* lt = limb.t.get()) {
-                lt->SetLocalPosition(limb.restPos);
-                lt->SetLocalRotation(limb.rest);
-            }
+        if (posedState_ >= 0) Rest();
         posedState_ = index;
     }
     const float cycles = state->period > 0.0f ? (t * speed + timeOffset_) / state->period : 0.0f;
@@ -135,6 +135,21 @@ void Animator::Pose(float t) {
         if (swing->lift != 0.0f) lt->SetLocalPosition(limb.restPos + Vector3(0.0f, swing->lift * std::fabs(s), 0.0f));
         lt->SetLocalRotation(turn);
     }
+}
+
+void Animator::Rest() {
+    for (const Limb& limb : limbs_)
+        if (Transform* lt = limb.t.get()) {
+            lt->SetLocalPosition(limb.restPos);
+            lt->SetLocalRotation(limb.rest);
+        }
+    posedState_ = -1;
+}
+
+void Animator::RestPosed() {
+    for (const Ref<Animator>& r : PosedNow())
+        if (Animator* a = r.get()) a->Rest();
+    PosedNow().clear();
 }
 
 size_t Animator::PoseNear(const Vector3& eye, float radius) {
@@ -158,6 +173,7 @@ size_t Animator::PoseNear(const Vector3& eye, float radius) {
         const Vector3 d = a->transform->position() - eye;
         if (glm::dot(d, d) > r2) continue;
         a->Pose(t);
+        PosedNow().emplace_back(a);
         ++posed;
     }
     list.resize(out);

@@ -4,8 +4,9 @@
 //
 // An animator may instead carry a controller: states chosen by one integer parameter, each a
 // cycle of limb swings on the object's children (a run, an idle sway, a still stand). Those poses
-// are for the eye only: they are put on the limbs just before a frame is drawn, and only for
-// animators near the main camera, so a headless run and the creatures out of sight cost nothing.
+// are for the eye only: they are put on the limbs of the animators near the main camera just
+// before a frame is collected for drawing and taken off again right after, so between frames
+// every limb is at rest, in a window as headless, and a headless run costs nothing for them.
 #include <map>
 #include <memory>
 #include <string>
@@ -71,8 +72,13 @@ public:
     /// Poses every active controller animator of the current engine within `radius` of `eye`,
     /// at the engine's unscaled time. Returns how many were posed.
     static size_t PoseNear(const Vector3& eye, float radius);
-    /// PoseNear around the main camera (called before each frame is drawn).
+    /// PoseNear around the main camera (called before each frame is collected for drawing).
     static void PoseVisible();
+    /// Puts back at rest every limb posed since the last call (called once the frame is
+    /// collected, so no game code ever sees a pose).
+    static void RestPosed();
+    /// Puts the limbs back at rest.
+    void Rest();
 
 protected:
     void Start() override;
@@ -98,7 +104,7 @@ private:
     Vector3 basePosition_{0.0f};
     std::vector<Limb> limbs_;            ///< rest placements, taken at the first pose
     std::vector<std::vector<std::pair<size_t, const LimbSwing*>>> statePoses_;  ///< per state
-    int posedState_ = -1;                ///< the state the limbs show now
+    int posedState_ = -1;                ///< the state the limbs show now (-1: at rest)
     bool rigReady_ = false;
     bool registered_ = false;            ///< to be posed before drawing
     bool listed_ = false;                ///< has its entry on that list
