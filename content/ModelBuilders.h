@@ -67,6 +67,7 @@ void Hangar(Kit& k);
 void Warehouse(Kit& k);
 void WaterTower(Kit& k);
 void Lighthouse(Kit& k);
+void LighthouseBeacon(Kit& k);
 void Skyscraper(Kit& k);
 void Stadium(Kit& k);
 void Crane(Kit& k);

@@ -64,7 +64,7 @@ const std::vector<KindDef>& Defs() {
         {"hangar", {16.0f, 13.0f, 20.0f}, Hangar},
         {"warehouse", {14.0f, 10.0f, 20.0f}, Warehouse},
         {"watertower", {8.0f, 18.0f, 8.0f}, WaterTower},
-        {"lighthouse", {7.0f, 26.0f, 7.0f}, Lighthouse},
+        {"lighthouse", {7.0f, 26.0f, 7.0f}, Lighthouse, LighthouseBeacon, "Beacon", {0.0f, 22.0f, 0.0f}},
         {"skyscraper", {20.0f, 55.0f, 20.0f}, Skyscraper},
         {"stadium", {30.0f, 16.0f, 28.0f}, Stadium},
         {"crane", {16.0f, 46.0f, 22.0f}, Crane},

@@ -176,12 +176,18 @@ void Lighthouse(Kit& k) {
     for (int i = 0; i < 3; ++i)
         k.Cyl({0.0f, 5.0f + 5.6f * static_cast<float>(i), 0.0f}, {5.1f, 2.6f, 5.1f}, Color(0.6f, 0.6f, 0.62f, 1.0f));
     k.Cyl({0.0f, 20.5f, 0.0f}, {6.2f, 0.5f, 6.2f}, kDark);
-    k.Cyl({0.0f, 22.0f, 0.0f}, {3.4f, 2.6f, 3.4f}, kLight);
-    for (float a = 0.0f; a < 180.0f; a += 45.0f)
-        k.Box({0.0f, 22.0f, 0.0f}, {3.5f, 2.6f, 0.12f}, kDark, {0.0f, a, 0.0f});
     k.Cone({0.0f, 24.5f, 0.0f}, {4.0f, 2.4f, 4.0f}, kDark);
     k.Ball({0.0f, 25.8f, 0.0f}, {0.5f, 0.5f, 0.5f}, kDark);
     k.Box({0.0f, 2.6f, 2.45f}, {1.2f, 2.0f, 0.1f}, kDark);
+}
+
+// The lantern that turns under the roof: glass, glazing bars and two lenses facing apart.
+void LighthouseBeacon(Kit& k) {
+    k.Cyl({0.0f, 0.0f, 0.0f}, {3.4f, 2.6f, 3.4f}, kLight);
+    for (float a = 0.0f; a < 180.0f; a += 45.0f) k.Box({0.0f, 0.0f, 0.0f}, {3.5f, 2.6f, 0.12f}, kDark, {0.0f, a, 0.0f});
+    const float s = std::sin(22.5f * kPi / 180.0f) * 1.72f, c = std::cos(22.5f * kPi / 180.0f) * 1.72f;
+    for (float side : {1.0f, -1.0f})
+        k.Box({side * s, 0.0f, side * c}, {1.2f, 1.5f, 0.14f}, Color(1.0f, 0.84f, 0.3f, 1.0f), {0.0f, 22.5f, 0.0f});
 }
 
 void Skyscraper(Kit& k) {

@@ -5,6 +5,7 @@
 #include "match/world/ObjectFloat.h"
 #include "match/world/OrdinaryPerson_Control.h"
 #include "match/world/ReactiveSpinner.h"
+#include "match/world/Rotate.h"
 #include "match/world/SoldierPerson_Control.h"
 #include "match/world/WinCanRot.h"
 #include "platform/physics/Collider.h"
@@ -35,6 +36,8 @@ void AddKindBehaviours(GameObject* go, const std::string& kind, int index, bool 
         go->AddComponent<Tank_Control>();
     } else if (kind == "pinwheel") {
         if (Transform* wheel = go->transform->Find("Wheel")) wheel->gameObject->AddComponent<WinCanRot>()->speed = 6 + index % 5;
+    } else if (kind == "lighthouse") {
+        if (Transform* beacon = go->transform->Find("Beacon")) beacon->gameObject->AddComponent<Rotate>()->Rot = 45.0f;
     } else if ((kind == "boat" || kind == "buoy") && !onRoute) {
         go->AddComponent<ObjectFloat>()->dis = -0.3f;
         go->AddComponent<KinematicBody>(); // it bobs: a body that moves, touching only tornadoes

@@ -2,7 +2,7 @@
 // What brings a kind of map object to life besides swallowing: people, soldiers, chicks and cows
 // that flee the player, helicopter rotors, radar dishes and windmill sails that turn with the
 // player's level and nearness, tanks that know their turret, boats and buoys that bob on the
-// water, pinwheels that spin. Content only attaches the behaviours and gives them their scene
+// water, pinwheels that spin, lighthouse lanterns that turn. Content only attaches the behaviours and gives them their scene
 // values.
 #include <string>
 #include "platform/core/GameObject.h"

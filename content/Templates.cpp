@@ -9,6 +9,7 @@
 #include "match/hud/EscPanel.h"
 #include "match/player/Object_Control.h"
 #include "match/rivals/Enemy_Control.h"
+#include "match/world/Destroy.h"
 #include "match/world/GoldRot.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -130,6 +131,9 @@ GameObject* BuyResultImage() {
     Image* bg = ui::Panel("BuyResultImage", nullptr, kCenter, {0.0f, 0.0f}, {620.0f, 130.0f}, Rgb(20, 26, 50, 230),
                           30.0f);
     ui::Label("Text", bg->transform, kCenter, {0.0f, 0.0f}, {600.0f, 120.0f}, "", 44, kTextLight);
+    // Goes by itself after 2 s, as the shop's copies do: the death panel's gold-shortage notice
+    // has no one else to take it away.
+    bg->gameObject->AddComponent<class Destroy>()->lifetime = 2.0f;
     return bg->gameObject;
 }
 

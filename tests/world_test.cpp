@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "content/Creatures.h"
+#include "content/MapLoader.h"
+#include "content/Templates.h"
 #include "match/hud/LevelBadges.h"
 #include "match/rivals/Enemy_Control.h"
 #include "match/rivals/GoManage.h"
@@ -21,6 +23,7 @@
 #include "match/world/ObjectShake.h"
 #include "match/world/OrdinaryPerson_Control.h"
 #include "match/world/ReactiveSpinner.h"
+#include "match/world/Rotate.h"
 #include "match/world/SoldierPerson_Control.h"
 #include "match/world/WinCanRot.h"
 #include "platform/anim/Animator.h"
@@ -481,6 +484,47 @@ TEST_F(WorldScene, WorldPinwheelAndTankAndShortLivedEffect) {
     EXPECT_TRUE(puffRef);
     engine->Frames(30);  // 0.55 s
     EXPECT_FALSE(puffRef);
+}
+
+TEST_F(WorldScene, WorldEveryMapHasHelicoptersAndTurningLanterns) {
+    struct Case {
+        int map;
+        int helicopters;  // at least
+        int lanterns;
+    };
+    for (const Case c : {Case{1, 3, 0}, Case{2, 2, 0}, Case{3, 5, 0}, Case{4, 2, 1}}) {
+        SCOPED_TRACE("map" + std::to_string(c.map));
+        GameObject* root = maps::BuildMap(maps::LoadMap(c.map), "map", nullptr);
+        engine->Frame();
+        std::vector<Aircraft_Control*> aircraft;
+        std::vector<std::pair<Transform*, Quaternion>> lanterns;
+        engine->world().ForEachObject([&](GameObject* go) {
+            if (auto* a = go->GetComponent<Aircraft_Control>()) aircraft.push_back(a);
+            if (go->GetComponent<Rotate>()) lanterns.emplace_back(go->transform, go->transform->rotation());
+            return true;
+        }, false);
+        EXPECT_GE(static_cast<int>(aircraft.size()), c.helicopters);
+        for (Aircraft_Control* a : aircraft) EXPECT_NE(a->rotor.get(), nullptr);
+        ASSERT_EQ(static_cast<int>(lanterns.size()), c.lanterns);
+        engine->Frames(60);  // a second: 45 degrees about the up axis
+        for (const auto& [t, start] : lanterns) {
+            EXPECT_EQ(t->gameObject->name, "Beacon");
+            const Quaternion expected = glm::angleAxis(glm::radians(45.0f), Vector3(0, 1, 0)) * start;
+            EXPECT_NEAR(std::fabs(glm::dot(t->rotation(), expected)), 1.0f, 1e-4f);
+        }
+        Destroy(root);
+        engine->Frame();
+    }
+}
+
+TEST_F(WorldScene, WorldTheResultNoticeGoesByItselfAfterTwoSeconds) {
+    templates::RegisterTemplates();
+    GameObject* canvas = GameObject::Create("Canvas");
+    Ref<GameObject> notice = Instantiate(Resources::Load("UI/BuyResultImage"), canvas->transform);
+    engine->Frames(119);
+    EXPECT_TRUE(notice);
+    engine->Frames(2);
+    EXPECT_FALSE(notice);
 }
 
 TEST_F(WorldScene, WorldShakingObjectOnARouteKeepsDriving) {

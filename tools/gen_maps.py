@@ -893,6 +893,17 @@ def extras(m, kind, rect, n, rot=0.0, step=3.0, clear=None, **opts):
     return placed
 
 
+def more_helicopters(m, total, areas, clear, **opts):
+    """Tops the map up to `total` helicopters from areas [(rect, rot)], tried in turn. Called last
+    in a map, so what the map had before stays where it was."""
+    have = sum(1 for o in m.objects if o["kind"] == "helicopter")
+    for rect, rot in areas:
+        if have >= total:
+            break
+        have += extras(m, "helicopter", rect, total - have, rot=rot, clear=clear, **opts)
+    return have
+
+
 def downtown():
     m = Map("downtown", "繁华都市", (0.5, 0.76, 0.4), 20240101)
     xs = [-140.0, -84.0, -28.0, 28.0, 84.0, 140.0]
@@ -950,6 +961,9 @@ def downtown():
     clear = route_sweep(m)
     extras(m, "helicopter", (-190.0, 190.0, -105.0, 105.0), 3, rot=90.0, clear=clear)
     extras(m, "pinwheel", (-190.0, 190.0, -105.0, 105.0), 16, clear=clear)
+    # A couple more on the building sites and depots (closer to their neighbours).
+    more_helicopters(m, 3, [((-190.0, 190.0, -105.0, 105.0), 0.0), ((-190.0, 190.0, -105.0, 105.0), 45.0)],
+                     clear, gap=0.4)
     return m
 
 
@@ -1166,6 +1180,7 @@ def farm():
     clear = route_sweep(m)
     extras(m, "pinwheel", (-190.0, 190.0, -105.0, 105.0), 30, clear=clear)
     extras(m, "helicopter", (-190.0, 190.0, -105.0, 105.0), 1, rot=30.0, clear=clear)
+    more_helicopters(m, 2, [((-190.0, 190.0, -105.0, 105.0), 120.0)], clear, gap=0.4)
     return m
 
 
@@ -1515,6 +1530,8 @@ def harbour():
     extras(m, "buoy", (-186.0, 186.0, 94.0, 108.0), 10, clear=clear)
     if not extras(m, "helicopter", (-190.0, 190.0, 31.0, 47.0), 2, rot=90.0, clear=clear):
         extras(m, "helicopter", (-190.0, 190.0, -105.0, 30.0), 2, rot=90.0, clear=clear)
+    more_helicopters(m, 2, [((-190.0, 190.0, 31.0, 47.0), 90.0), ((-190.0, 190.0, -105.0, 30.0), 0.0)], clear,
+                     gap=0.4)
     return m
 
 
