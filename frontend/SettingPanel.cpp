@@ -32,16 +32,28 @@ void SettingPanel::Start() {
         t->SetIsOn(AllManager::isPlayShake, false);
         SetLook(t, AllManager::isPlayShake);
     }
+    fps_ = FrameRateManager::OnManagerClass();
     if (Toggle* t = fpsToggle.get()) {
-        const FrameRateManager* fps = FrameRateManager::OnManagerClass();
-        const bool shown = fps && fps->isShow;
+        const bool shown = fps_ && fps_->isShow;
         t->SetIsOn(shown, false);
         SetLook(t, shown);
     }
 }
 
+void SettingPanel::Update() {
+    // F3 switches the readout while the panel is open too: the switch follows it, quietly.
+    Toggle* t = fpsToggle.get();
+    if (!t) return;
+    if (!fps_) fps_ = FrameRateManager::OnManagerClass();
+    const FrameRateManager* fps = fps_.get();
+    if (!fps || t->isOn() == fps->isShow) return;
+    t->SetIsOn(fps->isShow, false);
+    SetLook(t, fps->isShow);
+}
+
 void SettingPanel::OnFpsTogger(bool ison) {
-    if (FrameRateManager* fps = FrameRateManager::OnManagerClass()) fps->isShow = ison;
+    if (!fps_) fps_ = FrameRateManager::OnManagerClass();
+    if (FrameRateManager* fps = fps_.get()) fps->isShow = ison;
     if (ison && Audio()) Audio()->ButtonAudio_Play();
     SetLook(fpsToggle.get(), ison);
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The settings panel: the sound switch, the vibration switch (both saved), the frame-rate readout
-// switch (for this run only), and a quit button that only sounds. Each switch shows its state by the alpha of its "Background" (opaque when off) and
+// switch (for this run only; it follows F3 while the panel is open), and a quit button that only
+// sounds. Each switch shows its state by the alpha of its "Background" (opaque when off) and
 // its "Checkmark" (opaque when on), both white.
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UI.h"
+
+class FrameRateManager;
 
 class SettingPanel : public Behaviour, public ArgumentCalls {
 public:
@@ -30,4 +33,8 @@ public:
 
 protected:
     void Start() override;
+    void Update() override;
+
+private:
+    Ref<FrameRateManager> fps_;  ///< the readout on "ManagerClass"
 };

@@ -216,6 +216,13 @@ TEST(DriverE2E, FrameRateReadoutIsOffUntilF3OrTheSettingsSwitchIt) {
     EXPECT_EQ(game.Send({{"op", "toggle"}, {"path", fps}, {"on", false}})["on"], false);
     EXPECT_FALSE(shown());
     EXPECT_EQ(game.Send({{"op", "toggle"}, {"path", fps}, {"on", true}})["on"], true);
+    // F3 with the panel open: the switch follows.
+    for (bool on : {false, true}) {
+        ASSERT_TRUE(game.Send({{"op", "key"}, {"key", "F3"}})["ok"]);
+        ASSERT_TRUE(game.Send({{"op", "frames"}, {"n", 1}})["ok"]);
+        EXPECT_EQ(shown(), on);
+        EXPECT_EQ(Fields(game, fps, "Toggle")["isOn_"], on);
+    }
     ASSERT_TRUE(game.Send({{"op", "load"}, {"scene", "MainScene"}})["ok"]);
     ASSERT_TRUE(game.Send({{"op", "frames"}, {"n", 2}})["ok"]);
     EXPECT_TRUE(shown());
