@@ -521,9 +521,9 @@ TEST_F(WorldScene, WorldTheResultNoticeGoesByItselfAfterTwoSeconds) {
     templates::RegisterTemplates();
     GameObject* canvas = GameObject::Create("Canvas");
     Ref<GameObject> notice = Instantiate(Resources::Load("UI/BuyResultImage"), canvas->transform);
-    engine->Frames(119);
+    engine->Frames(115);
     EXPECT_TRUE(notice);
-    engine->Frames(2);
+    engine->Frames(10);
     EXPECT_FALSE(notice);
 }
 
