@@ -3,6 +3,7 @@
 // nearness, constant spinners, shaking props on a route, short-lived effects.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "match/world/Chick_Control.h"
 #include "match/world/CreatureCrowd.h"
 #include "match/world/Destroy.h"
+#include "match/world/ObjectFloat.h"
 #include "match/world/ObjectShake.h"
 #include "match/world/OrdinaryPerson_Control.h"
 #include "match/world/ReactiveSpinner.h"
@@ -542,6 +544,46 @@ TEST_F(WorldScene, WorldShakingObjectOnARouteKeepsDriving) {
     EXPECT_NEAR(p.x, 7.0f, 0.3f);  // 70 frames at 6 units a second, give or take the jitter
     EXPECT_LE(std::fabs(p.y), 0.1f + 1e-4f);
     EXPECT_LE(std::fabs(p.z), 0.1f + 1e-4f);
+}
+
+TEST_F(WorldScene, WorldShakeIsAnOffsetAroundWhereTheObjectMoves) {
+    // Each shaken object beside a twin that moves the same way unshaken: at every frame the two
+    // are at most the jitter apart, however long the shake lasts.
+    struct Case {
+        const char* name;
+        bool route;
+        bool bob;
+        int frames;
+        float slack;  // beyond the jitter: a bob's step leans with the jitter a little
+    };
+    for (const Case& c : {Case{"car on a route", true, false, 240, 1e-3f},
+                          Case{"bobbing buoy", false, true, 80, 0.02f}, Case{"standing crate", false, false, 240, 1e-4f}}) {
+        SCOPED_TRACE(c.name);
+        std::array<GameObject*, 2> pair{};
+        for (size_t i = 0; i < pair.size(); i++) {
+            GameObject* go = GameObject::Create(c.name);
+            go->transform->SetPosition(Vector3(0.0f, 0.5f, 20.0f * static_cast<float>(i)));
+            if (c.route) {
+                go->tag = "SplineMove";
+                auto* mover = go->AddComponent<PathMover>();
+                const Vector3 at = go->transform->position();
+                mover->waypoints = {at, at + Vector3(100.0f, 0.0f, 0.0f)};
+                mover->speed = 6.0f;
+                mover->moveOnStart = true;
+            }
+            if (c.bob) go->AddComponent<ObjectFloat>();
+            pair[i] = go;
+        }
+        engine->Frames(5);
+        pair[0]->AddComponent<ObjectShake>();
+        for (int f = 0; f < c.frames; f++) {
+            engine->Frame();
+            const Vector3 off = pair[0]->transform->position() - (pair[1]->transform->position() - Vector3(0.0f, 0.0f, 20.0f));
+            ASSERT_LE(glm::length(off), 0.1f + c.slack) << "frame " << f;
+        }
+        for (GameObject* go : pair) Destroy(go);
+        engine->Frame();
+    }
 }
 
 // ---- levels at a glance ---------------------------------------------------------------------

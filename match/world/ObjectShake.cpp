@@ -7,17 +7,25 @@ void ObjectShake::Awake() {
 }
 
 void ObjectShake::OnEnable() {
-    if (camTransform) originalPos = camTransform->localPosition();
+    if (!camTransform) return;
+    originalPos = camTransform->localPosition();
+    jitter_ = Vector3(0.0f);
+    placed_ = originalPos;
 }
 
 void ObjectShake::Update() {
     if (!camTransform) return;
-    // An object on a route keeps moving: jitter around where the route has put it.
-    if (CompareTag("SplineMove")) originalPos = camTransform->localPosition();
+    // Whatever moved the object since its last jitter (its route, its bobbing) moved it from where
+    // the jitter had put it: the place to jitter around moves with it, and last frame's jitter
+    // comes off, so the shake never adds up.
+    const Vector3 now = camTransform->localPosition();
+    if (now != placed_) originalPos = now - jitter_;
     if (shake > 0.0f) {
-        camTransform->SetLocalPosition(originalPos + Random::insideUnitSphere() * shakeAmount);
+        jitter_ = Random::insideUnitSphere() * shakeAmount;
     } else {
-        camTransform->SetLocalPosition(originalPos);
+        jitter_ = Vector3(0.0f);
         shake = 0.0f;
     }
+    placed_ = originalPos + jitter_;
+    camTransform->SetLocalPosition(placed_);
 }
