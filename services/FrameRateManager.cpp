@@ -9,15 +9,18 @@ std::string FrameRateManager::FormatN2(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     bool negative = std::signbit(value);
-    // The exact decimal expansion of the value (any double is exact within 1100 fractional
-    // digits), rounded by hand at the second decimal: halves away from zero.
-    char buf[1500];
-    std::snprintf(buf, sizeof buf, "%.1100f", std::fabs(value));
+    const double a = std::fabs(value);
+    // Halves round away from zero. printf rounds the exact value correctly, and an exact half at
+    // the third decimal (x.xx5) is a multiple of 1/8 in binary, so only those values need rounding
+    // by hand, from their exact three-decimal form; every other value is printed rounded.
+    const bool exactToThree = std::floor(a * 8.0) == a * 8.0;
+    char buf[400]; // the largest double has 309 whole digits
+    std::snprintf(buf, sizeof buf, exactToThree ? "%.3f" : "%.2f", a);
     std::string digits = buf;
     size_t dot = digits.find('.');
     std::string whole = digits.substr(0, dot);
     std::string cents = whole + digits.substr(dot + 1, 2); // every digit kept, as an integer
-    if (digits[dot + 3] >= '5') {
+    if (exactToThree && digits[dot + 3] >= '5') {
         size_t i = cents.size();
         while (i > 0) {
             --i;

@@ -404,6 +404,10 @@ TEST(FrameRateFormat, TwoDecimalsWithDigitGrouping) {
         {59.88, "59.88"},        {60.0, "60.00"},          {0.0, "0.00"},           {1234.5, "1,234.50"},
         {999.995, "1,000.00"},   {0.125, "0.13"},          {1234567.891, "1,234,567.89"}, {100000.0, "100,000.00"},
         {-1234.5, "-1,234.50"},  {-0.001, "0.00"},         {1e21, "1,000,000,000,000,000,000,000.00"},
+        // exact halves go away from zero; a decimal half that binary keeps just under or over
+        // rounds by its true value
+        {0.375, "0.38"},         {-0.625, "-0.63"},        {2.675, "2.67"},         {0.005, "0.01"},
+        {5e-324, "0.00"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(FrameRateManager::FormatN2(value), text) << value;
 }
