@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -35,6 +36,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/UI.h"
 #include "state/AllManager.h"
+#include "tests/SaveFolder.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -103,7 +105,9 @@ TEST(NameCheck, AnyByteStringIsAnsweredAndTypedAsValidText) {
         ASSERT_GE(units, 0);
         ASSERT_LE(units, static_cast<int>(s.size()));
         const char* message = namecheck::FirstFailure(s);
-        if (units > 7) ASSERT_STREQ(message, "昵称过长");
+        if (units > 7) {
+            ASSERT_STREQ(message, "昵称过长");
+        }
         field.text.clear();
         field.SetTextAsTyped(s);
         ASSERT_TRUE(Utf8::IsValid(field.text)) << i;
@@ -119,10 +123,8 @@ protected:
     void SetUp() override {
         AllManager::ResetToDefaults();
         Debug::SetEcho(false);
-        std::string pattern = (fs::temp_directory_path() / "tornado-front-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        Device::SetPersistentDataPath(folder.string());
+        save.emplace("tornado-front");
+        ASSERT_FALSE(save->path.empty());
         Device::SetToday(2026, 12, 23);
         HostBridge::Reset();
         engine = std::make_unique<Engine>(MakeNullBackend(), 7);
@@ -135,9 +137,7 @@ protected:
     void TearDown() override {
         engine.reset();
         HostBridge::Reset();
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-        Device::SetPersistentDataPath("");
+        save.reset();
     }
     virtual void Register() { RegisterContent(*engine); }
     virtual std::string FirstScene() const { return "StartPanel"; }
@@ -156,13 +156,8 @@ protected:
         ASSERT_NE(b, nullptr) << path;
         ASSERT_TRUE(b->Press()) << path;
     }
-    json SavedFile() const {
-        std::ifstream in(folder / "Json.json");
-        std::stringstream s;
-        s << in.rdbuf();
-        return json::parse(s.str(), nullptr, false);
-    }
-    void WriteFile(const json& j) const { std::ofstream(folder / "Json.json") << j.dump(); }
+    json SavedFile() const { return save->SavedFile(); }
+    void WriteFile(const json& j) const { std::ofstream(save->path / "Json.json") << j.dump(); }
     /// Loads a scene the way the game does (at the end of a frame).
     void Load(const std::string& scene) {
         SceneManager::LoadScene(scene);
@@ -189,7 +184,7 @@ protected:
         return SelectGrid::_instance.get();
     }
 
-    fs::path folder;
+    std::optional<SaveFolder> save;
     std::unique_ptr<Engine> engine;
 };
 

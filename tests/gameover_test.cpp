@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "platform/ui/UI.h"
 #include "services/SdkManager.h"
 #include "state/AllManager.h"
+#include "tests/SaveFolder.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -73,10 +75,8 @@ protected:
     void SetUp() override {
         AllManager::ResetToDefaults();
         Debug::SetEcho(false);
-        std::string pattern = (fs::temp_directory_path() / "tornado-gameover-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        Device::SetPersistentDataPath(folder.string());
+        save.emplace("tornado-gameover");
+        ASSERT_FALSE(save->path.empty());
         HostBridge::Reset();
         engine = std::make_unique<Engine>(MakeNullBackend(), 1);
 
@@ -103,9 +103,7 @@ protected:
     void TearDown() override {
         engine.reset();
         HostBridge::Reset();
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-        Device::SetPersistentDataPath("");
+        save.reset();
     }
 
     void BuildMatch() {
@@ -190,12 +188,7 @@ protected:
         while (Time::timeScale() != 0.0f && Time::frameCount() < 100000) engine->Frame();
     }
 
-    json SavedFile() const {
-        std::ifstream in(folder / "Json.json");
-        std::stringstream s;
-        s << in.rdbuf();
-        return json::parse(s.str(), nullptr, false);
-    }
+    json SavedFile() const { return save->SavedFile(); }
 
     std::string Result(const std::string& value) const {
         Transform* rows = ui->GameWinPanel->Find("GBImage/RankS");
@@ -205,7 +198,7 @@ protected:
         return "<missing>";
     }
 
-    fs::path folder;
+    std::optional<SaveFolder> save;
     std::unique_ptr<Engine> engine;
     long long startBuiltAt = -1, mainBuiltAt = -1;
     AudioSource* background = nullptr;

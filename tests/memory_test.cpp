@@ -16,6 +16,7 @@
 #include "state/AllManager.h"
 #if TORNADO_HAVE_SDL
 #include "platform/backend/sdl/SdlBackend.h"
+#include "tests/TestWindow.h"
 #endif
 
 namespace {
@@ -69,14 +70,8 @@ TEST_F(SceneMemoryTest, HeadlessReloadsKeepTheMeshCount) {
 
 #if TORNADO_HAVE_SDL
 TEST_F(SceneMemoryTest, WindowReloadsKeepTheRenderersMeshesAndTextures) {
-    SdlBackendOptions options;
-    options.width = 320;
-    options.height = 180;
-    options.hidden = true;
-    options.vsync = false;
-    options.audio = false;
     std::string error;
-    auto backend = MakeSdlBackend(options, &error);
+    auto backend = MakeTestWindow(error);
     if (!backend) GTEST_SKIP() << "no window: " << error;
     SdlBackend* window = backend.get();
     Engine engine(std::move(backend), 1);

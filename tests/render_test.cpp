@@ -25,6 +25,7 @@
 #include "platform/backend/sdl/OpenAlAudio.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/sdl/SdlInput.h"
+#include "tests/TestWindow.h"
 #endif
 
 namespace {
@@ -555,14 +556,8 @@ TEST(SdlStick, DeadZoneAndRescale) {
 class GlRenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        SdlBackendOptions options;
-        options.width = 320;
-        options.height = 180;
-        options.hidden = true;
-        options.vsync = false;
-        options.audio = false;
         std::string error;
-        backend_ = MakeSdlBackend(options, &error).release();
+        backend_ = MakeTestWindow(error).release();
         if (!backend_) skipReason_ = "no window: " + error;
     }
     static void TearDownTestSuite() {
