@@ -11,6 +11,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/render/Components.h"
+#include "platform/render/FillBound.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/Textures.h"
 
@@ -59,8 +60,8 @@ const Skin kSkins[kTornadoCount] = {
      Rgb(110, 60, 40, 150), Rgb(200, 50, 20), Rgb(255, 160, 40, 230), Pattern::Flames,
      0.35f, 1.3f, 5.4f, 1.3f, 0.0f, 0.1f, 1.3f, 1.6f, 4.0f, 0.7f, 0.05f, 3, Sparks, true},
     // 3 ice: a straight, sharp cone of frost turning slowly, snow drifting round it
-    {Rgb(180, 235, 255, 190), Rgb(110, 180, 255, 110), Rgb(245, 255, 255, 190), Rgb(235, 250, 255, 230),
-     Rgb(215, 240, 255, 150), Rgb(60, 160, 240), Rgb(190, 250, 255, 230), Pattern::Facets,
+    {Rgb(180, 235, 255, 190), Rgb(80, 150, 240, 140), Rgb(245, 255, 255, 190), Rgb(235, 250, 255, 230),
+     Rgb(215, 240, 255, 150), Rgb(25, 70, 160), Rgb(190, 250, 255, 230), Pattern::Facets,
      0.2f, 1.7f, 4.2f, 1.0f, 0.0f, 0.6f, 0.45f, 0.25f, 0.0f, 0.0f, 0.0f, 2, Stars, true},
     // 4 toxic: a fat, bulging, wobbling cloud that breathes, bubbles rising from it
     {Rgb(150, 240, 70, 200), Rgb(70, 170, 60, 120), Rgb(230, 255, 130, 180), Rgb(190, 255, 110, 200),
@@ -117,6 +118,7 @@ MeshRenderer* Halo(const std::string& name, Transform* parent, float diameter, f
     MeshRenderer* r = Plate(name, parent, models::UnitPlaneMesh(), {0.0f, height, 0.0f}, {diameter, 1.0f, diameter},
                             color, "Legacy Shaders/Transparent/Diffuse", texture);
     r->materials[0].boundedFill = true;
+    r->materials[0].fillFadeEnd = render::kFlatFadeEnd;
     return r;
 }
 
@@ -148,6 +150,7 @@ GameObject* BuiltInPedestal(Transform* parent, const Skin& s) {
     MeshRenderer* disc = Plate("Disc", root->transform, models::DiscMesh(), {0.0f, 0.14f, 0.0f}, {2.4f, 0.06f, 2.4f},
                                Color(glm::vec3(s.base), 0.92f), "Legacy Shaders/Transparent/Diffuse");
     disc->materials[0].boundedFill = true;
+    disc->materials[0].fillFadeEnd = render::kFlatFadeEnd;
     Halo("Ring", root->transform, 3.4f, 0.2f, s.glow, sprites::Ring());
     Sparkles("Sparkle", root->transform, 1.1f, s.glow);
     return root;

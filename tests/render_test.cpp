@@ -262,6 +262,10 @@ TEST(FillBound, BodiesFadeAsTheyGrowOverTheViewAndVanishAroundTheCamera) {
     EXPECT_FLOAT_EQ(render::BodyFade(render::kBodyFadeEnd * 10.0f, 10.0f, focal, false), 0.0f);
     EXPECT_FLOAT_EQ(render::BodyFade(4.0f, 0.0f, focal, false), 0.0f);  // centred on the camera
     EXPECT_FLOAT_EQ(render::BodyFade(0.5f, 30.0f, focal, true), 0.0f);  // the camera inside it
+    // Flat things go sooner: from half their end share to it.
+    EXPECT_FLOAT_EQ(render::BodyFade(0.5f * render::kFlatFadeEnd * 10.0f, 10.0f, focal, false, render::kFlatFadeEnd), 1.0f);
+    EXPECT_NEAR(render::BodyFade(0.75f * render::kFlatFadeEnd * 10.0f, 10.0f, focal, false, render::kFlatFadeEnd), 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(render::BodyFade(render::kFlatFadeEnd * 10.0f, 10.0f, focal, false, render::kFlatFadeEnd), 0.0f);
 }
 
 TEST(Shaders, NamesMapToKindsAndBack) {

@@ -17,6 +17,7 @@ struct Material {
     Color tint{1.0f};
     Vector2 uvScroll{0.0f};    ///< the texture slides by this much per second (u around, v up)
     bool boundedFill = false;  ///< fades near the camera and when it would fill much of the view
+    float fillFadeEnd = render::kBodyFadeEnd;  ///< with boundedFill: the share of the view's height where it is gone
 };
 
 class MeshRenderer final : public Component {

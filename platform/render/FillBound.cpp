@@ -28,10 +28,11 @@ BoundedSprite BoundSprite(float size, float depth, float focal, float nearPlane)
     return out;
 }
 
-float BodyFade(float size, float distance, float focal, bool cameraInside) {
+float BodyFade(float size, float distance, float focal, bool cameraInside, float fadeEnd) {
     if (cameraInside) return 0.0f;
+    if (!(fadeEnd > 0.0f)) return 0.0f;
     const float share = ViewShare(size, distance, focal);
-    return std::clamp((kBodyFadeEnd - share) / (kBodyFadeEnd - kBodyFadeStart), 0.0f, 1.0f);
+    return std::clamp((fadeEnd - share) / (0.5f * fadeEnd), 0.0f, 1.0f);
 }
 
 }  // namespace render

@@ -15,6 +15,10 @@ inline constexpr float kNearFade = 3.0f;
 /// Effect bodies start to fade at this share of the view's height and are gone at the second.
 inline constexpr float kBodyFadeStart = 0.8f;
 inline constexpr float kBodyFadeEnd = 1.6f;
+/// Where flat things on the ground (a tornado's base disc and rings) are gone: sooner, since seen
+/// from above a disc covers far more of the picture than a funnel of its width, and a grown
+/// rival's base under the camera would tint the whole view.
+inline constexpr float kFlatFadeEnd = 1.3f;
 
 /// The share of the view's height a thing `size` world units across covers at `depth` in front
 /// of the camera; `focal` is the projection's y scale (1 / tan(half the vertical field of view)).
@@ -28,8 +32,8 @@ struct BoundedSprite {
 BoundedSprite BoundSprite(float size, float depth, float focal, float nearPlane);
 
 /// Factor on the alpha of an effect body `size` across whose centre lies `distance` from the
-/// camera: 1 while it covers up to kBodyFadeStart of the view, 0 from kBodyFadeEnd on, and 0
-/// while the camera is inside it.
-float BodyFade(float size, float distance, float focal, bool cameraInside);
+/// camera: 1 while it covers up to half of `fadeEnd` of the view (kBodyFadeStart by default), 0
+/// from `fadeEnd` on, and 0 while the camera is inside it.
+float BodyFade(float size, float distance, float focal, bool cameraInside, float fadeEnd = kBodyFadeEnd);
 
 }  // namespace render

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include <glm/glm.hpp>
+#include "platform/render/FillBound.h"
 
 namespace render {
 
@@ -52,6 +53,7 @@ struct DrawItem {
     glm::vec2 uvScroll{0.0f}; ///< texture coordinates slide by this much per second of FrameData::time
     /// Faded out as it comes near the camera or grows over a large share of the view (effects)
     bool boundedFill = false;
+    float fillFadeEnd = kBodyFadeEnd; ///< with boundedFill: the share of the view's height where it is gone (FillBound.h)
 };
 
 enum class BlendMode : uint8_t { Alpha, Additive };

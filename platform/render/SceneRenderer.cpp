@@ -61,6 +61,7 @@ void Collect(render::FrameData& frame) {
             item.texture = m->texture;
             item.uvScroll = m->uvScroll;
             item.boundedFill = m->boundedFill;
+            item.fillFadeEnd = m->fillFadeEnd;
         }
         item.castShadow = r->castShadows;
         frame.items.push_back(item);

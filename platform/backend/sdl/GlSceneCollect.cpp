@@ -161,7 +161,8 @@ void GlRenderer::Impl::CollectItems(const render::FrameData& frame, const render
             float fade = 1.0f;
             if (item.boundedFill) {
                 const bool inside = glm::all(glm::lessThanEqual(box.min, view.eye)) && glm::all(glm::lessThanEqual(view.eye, box.max));
-                fade = render::BodyFade(std::max({size.x, size.y, size.z}), glm::length(centre - view.eye), view.focal, inside);
+                fade = render::BodyFade(std::max({size.x, size.y, size.z}), glm::length(centre - view.eye), view.focal, inside,
+                                        item.fillFadeEnd);
                 if (!(fade * item.color.a >= 1.0f / 255.0f)) continue;
             }
             blended.push_back(BlendedEntry{glm::dot(centre - view.eye, centre - view.eye), false, i, fade});
