@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     // The host: an outside program on a local socket, the driver, or the built-in advertisement.
     HostConnection::SetMessageHandler([](const std::string& op, const std::string& arg) { SdkManager::Dispatch(op, arg); });
     if (!o.hostSocket.empty()) {
-        if (!HostConnection::Connect(o.hostSocket, error)) {
+        if (!HostConnection::Connect(engine, o.hostSocket, error)) {
             std::fprintf(stderr, "tornado: cannot reach the host at %s: %s\n", o.hostSocket.c_str(), error.c_str());
             return 2;
         }

@@ -6,9 +6,9 @@
 
 void InstallPresentation(Engine& engine, const std::string& fontPath) {
     if (!fontPath.empty()) UISettings::SetFontPath(fontPath);
-    engine.AddPreRenderHook([] { Animator::PoseVisible(); });
+    engine.AddPreRenderHook([&engine] { Animator::PoseVisible(engine.world()); });
     SceneRenderer::Install(engine);
     UISystem::Install(engine);
     // Last of the collectors: the limbs are drawn posed and are at rest again for the game.
-    engine.AddCollector([](render::FrameData&) { Animator::RestPosed(); });
+    engine.AddCollector([&engine](render::FrameData&) { Animator::RestPosed(engine.world()); });
 }

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include "platform/core/Time.h"
-#include "platform/engine/Engine.h"
+#include "platform/core/World.h"
 #include "platform/input/InputState.h"
 
 std::string FrameRateManager::FormatN2(double value) {
@@ -57,7 +57,8 @@ Routine FrameRateManager::ShowFrameRate() {
 }
 
 void FrameRateManager::Update() {
-    if (!Engine::Get().input().keyDown[static_cast<size_t>(KeyCode::F3)]) return;
+    const InputState* in = gameObject->world().Find<InputState>();
+    if (!in || !in->keyDown[static_cast<size_t>(KeyCode::F3)]) return;
     if (EventSystem::FocusedField()) return;  // typing a nickname
     isShow = !isShow;
 }

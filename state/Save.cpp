@@ -3,10 +3,12 @@
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/device/FileSystem.h"
@@ -229,7 +231,9 @@ Folder folder;
 
 // The record a save of this frame asked for, written at the frame's end.
 std::optional<Record> pending;
-Engine* pendingEngine = nullptr;
+// Alive while a write of `pending` waits for a frame's end (it goes with the world's hooks
+// should that world never finish its frame).
+std::weak_ptr<void> flushAhead;
 
 // Takes the data folder's lock the first time the folder is used (again after a change of folder).
 void Claim() {
@@ -271,14 +275,19 @@ void Write(const Record& record) {
 }  // namespace
 
 void Save() {
-    Engine* engine = Engine::Exists() ? &Engine::Get() : nullptr;
-    if (!engine || !engine->clock.inFrame) {
+    if (!Application::isInFrame()) {
         SaveNow();
         return;
     }
-    if (!pending || pendingEngine != engine) engine->AtEndOfFrame(FlushPending);
+    if (flushAhead.expired()) {
+        auto token = std::make_shared<char>();
+        flushAhead = token;
+        Application::AtEndOfFrame([token] {
+            flushAhead.reset();
+            FlushPending();
+        });
+    }
     pending = FromAllManager();
-    pendingEngine = engine;
 }
 
 void SaveNow() {

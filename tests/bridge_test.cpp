@@ -81,7 +81,7 @@ protected:
         ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
         ASSERT_EQ(::listen(listener, 1), 0);
         std::string error;
-        ASSERT_TRUE(HostConnection::Connect(path, error)) << error;
+        ASSERT_TRUE(HostConnection::Connect(engine, path, error)) << error;
         peer = ::accept(listener, nullptr, nullptr);
         ASSERT_GE(peer, 0);
         Debug::TakeLines();
@@ -236,7 +236,7 @@ TEST_F(BridgeFixture, ConnectRefusesUnusablePaths) {
     for (const std::string& path : {std::string(), dir + "/nobody-listens.sock", dir + "/" + std::string(200, 'x'),
                                     std::string("a\0b", 3)}) {
         std::string error;
-        EXPECT_FALSE(HostConnection::Connect(path, error)) << path;
+        EXPECT_FALSE(HostConnection::Connect(engine, path, error)) << path;
         EXPECT_FALSE(error.empty());
         EXPECT_FALSE(HostConnection::IsConnected());
     }

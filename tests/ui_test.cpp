@@ -9,6 +9,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/device/Log.h"
 #include "platform/device/Utf8.h"
+#include "platform/input/VirtualJoystick.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UISystem.h"
 
@@ -735,6 +736,80 @@ TEST(UIFrame, DrawnFramesCarryTheCanvasAndLabelsOnTopAndFocusDrivesTextInput) {
     EXPECT_TRUE(field->isFocused());
     field->DeactivateInputField();
     EXPECT_EQ(rec->textInput, (std::vector<bool>{true, false}));
+}
+
+// Two engines in one process (tests, benchmarks): each frame's UI, input and text input stay with
+// the engine running it, whichever of them was made last.
+TEST(UIFrame, TwoEnginesInOneProcessKeepTheirUIAndInputApart) {
+    struct Side {
+        RecordingBackend* rec = nullptr;
+        std::unique_ptr<Engine> engine;
+        Clicker* hits = nullptr;
+        InputField* field = nullptr;
+        VirtualJoystick* stick = nullptr;
+        // Window pixels of a canvas point given from the canvas centre (y up).
+        Vector2 Window(Vector2 fromCentre) const {
+            const Vector2 w = engine->input().windowSize;
+            const float k = std::min(w.x / 1920.0f, w.y / 1080.0f);
+            const Vector2 cs = w / k, p = cs * 0.5f + fromCentre;
+            return {p.x * k, (cs.y - p.y) * k};
+        }
+        void Tap(Vector2 fromCentre) {
+            InputState& in = engine->input();
+            in.pointerPosition = Window(fromCentre);
+            in.pointerDown = in.pointerHeld = true;
+            engine->Frame();
+            in.pointerHeld = false;
+            in.pointerUp = true;
+            engine->Frame();
+        }
+    };
+    auto make = [](Vector2 window) {
+        Side s;
+        auto backend = std::make_unique<RecordingBackend>();
+        s.rec = backend.get();
+        s.engine = std::make_unique<Engine>(std::move(backend), 1);
+        UISystem::Install(*s.engine);
+        s.engine->input().windowSize = window;
+        // Made between frames: the objects go into the newest world, this one.
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+        s.hits = GameObject::Create("Hits")->AddComponent<Clicker>();
+        GameObject* button = GameObject::Create("Button", canvas->transform);
+        button->AddComponent<RectTransform>()->sizeDelta = {300, 200};
+        button->GetComponent<RectTransform>()->SetAnchoredPosition({-400, 0});
+        button->AddComponent<Image>();
+        button->AddComponent<Button>()->onClick.AddCall(s.hits, "OnClick");
+        GameObject* field = GameObject::Create("Field", canvas->transform);
+        field->AddComponent<RectTransform>()->sizeDelta = {300, 200};
+        field->GetComponent<RectTransform>()->SetAnchoredPosition({400, 0});
+        field->AddComponent<Image>();
+        s.field = field->AddComponent<InputField>();
+        s.stick = GameObject::Create("Stick")->AddComponent<VirtualJoystick>();
+        return s;
+    };
+    Side a = make({960, 540});
+    Side b = make({1280, 1024}); // the newest engine, with a taller canvas
+
+    a.Tap({-400, 0});
+    EXPECT_EQ(a.hits->clicks, 1);
+    EXPECT_EQ(b.hits->clicks, 0);
+    EXPECT_EQ(a.rec->last.canvasSize, Vector2(1920, 1080));
+    EXPECT_EQ(a.rec->last.ui.size(), 1u); // its own canvas: the two images in one batch
+    EXPECT_EQ(a.rec->last.ui[0].vertices.size(), 12u);
+
+    b.Tap({400, 0});
+    EXPECT_TRUE(b.field->isFocused());
+    EXPECT_FALSE(a.field->isFocused());
+    EXPECT_EQ(b.rec->textInput, std::vector<bool>{true});
+    EXPECT_TRUE(a.rec->textInput.empty());
+    EXPECT_EQ(b.rec->last.canvasSize, Vector2(1920, 1536));
+
+    a.engine->input().keyHeld[static_cast<int>(KeyCode::D)] = true;
+    a.engine->Frame();
+    b.engine->Frame();
+    EXPECT_EQ(a.stick->direction(), Vector2(1, 0));
+    EXPECT_EQ(b.stick->direction(), Vector2(0, 0));
 }
 
 }  // namespace

@@ -1,25 +1,19 @@
 #include "platform/anim/Animator.h"
 #include <algorithm>
 #include <cmath>
-#include "platform/engine/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "platform/render/Components.h"
 
 namespace {
 constexpr float kTau = 6.2831853f;
 
+// A world's controller animators waiting to be posed before drawing (World::Local).
 struct Posed {
-    const Engine* engine;
-    Ref<Animator> animator;
+    std::vector<Ref<Animator>> list;
+    size_t sweepAt = 4096; ///< headless runs never pose: the list is swept when it grows to this
+    std::vector<Ref<Animator>> now; ///< posed for the frame being collected, to be put back at rest
 };
-std::vector<Posed>& Registry() {
-    static std::vector<Posed> list;
-    return list;
-}
-std::vector<Ref<Animator>>& PosedNow() {
-    static std::vector<Ref<Animator>> list;
-    return list;
-}
 } // namespace
 
 const AnimatorState* AnimatorController::StateFor(int value) const {
@@ -83,24 +77,24 @@ void Animator::Update() {
 }
 
 void Animator::Register() {
-    if (!controller || !Engine::Exists()) return;
+    if (!controller || !gameObject) return;
     registered_ = true;
     if (listed_) return;
     listed_ = true;
     // Headless runs never pose: drop what is gone now and then.
-    auto& list = Registry();
-    static size_t sweepAt = 4096;
-    if (list.size() >= sweepAt) {
+    Posed& posed = gameObject->world().Local<Posed>();
+    auto& list = posed.list;
+    if (list.size() >= posed.sweepAt) {
         list.erase(std::remove_if(list.begin(), list.end(),
-                                  [](const Posed& p) {
-                                      Animator* a = p.animator.get();
+                                  [](const Ref<Animator>& r) {
+                                      Animator* a = r.get();
                                       if (a && !a->registered_) a->listed_ = false;
                                       return !a || !a->registered_;
                                   }),
                    list.end());
-        sweepAt = std::max<size_t>(4096, 2 * list.size());
+        posed.sweepAt = std::max<size_t>(4096, 2 * list.size());
     }
-    list.push_back({&Engine::Get(), Ref<Animator>(this)});
+    list.push_back(Ref<Animator>(this));
 }
 
 // The entry goes at the next pass over the list.
@@ -146,46 +140,46 @@ void Animator::Rest() {
     posedState_ = -1;
 }
 
-void Animator::RestPosed() {
-    for (const Ref<Animator>& r : PosedNow())
+void Animator::RestPosed(World& world) {
+    auto& now = world.Local<Posed>().now;
+    for (const Ref<Animator>& r : now)
         if (Animator* a = r.get()) a->Rest();
-    PosedNow().clear();
+    now.clear();
 }
 
-size_t Animator::PoseNear(const Vector3& eye, float radius) {
-    if (!Engine::Exists()) return 0;
-    const Engine* engine = &Engine::Get();
-    const float t = static_cast<float>(Time::unscaledTime());
+size_t Animator::PoseNear(World& world, const Vector3& eye, float radius) {
+    const float t = static_cast<float>(world.clock.unscaledTime);
     const float r2 = radius * radius;
     size_t posed = 0;
-    auto& list = Registry();
+    Posed& books = world.Local<Posed>();
+    auto& list = books.list;
     size_t out = 0;
     for (size_t i = 0; i < list.size(); i++) {
-        Posed p = list[i];
-        Animator* a = p.animator.get();
+        const Ref<Animator> r = list[i];
+        Animator* a = r.get();
         if (!a) continue;  // gone
         if (!a->registered_) {
             a->listed_ = false;
             continue;
         }
-        list[out++] = p;
-        if (p.engine != engine || !a->isActiveAndEnabled()) continue;
+        list[out++] = r;
+        if (!a->isActiveAndEnabled()) continue;
         const Vector3 d = a->transform->position() - eye;
         if (glm::dot(d, d) > r2) continue;
         a->Pose(t);
-        PosedNow().emplace_back(a);
+        books.now.emplace_back(a);
         ++posed;
     }
     list.resize(out);
     return posed;
 }
 
-void Animator::PoseVisible() {
+void Animator::PoseVisible(World& world) {
     Camera* cam = Camera::main();
     if (!cam) return;
     // The camera looks down on the tornado from behind: what it sees lies around the point it
     // looks at, closer than its height times a few.
     const Vector3 eye = cam->transform->position();
     const float height = std::max(eye.y, 10.0f);
-    PoseNear(eye + cam->transform->forward() * height, height * 2.2f);
+    PoseNear(world, eye + cam->transform->forward() * height, height * 2.2f);
 }

@@ -69,14 +69,14 @@ public:
     /// Puts the current state's pose at time t (seconds) on the limbs.
     void Pose(float t);
 
-    /// Poses every active controller animator of the current engine within `radius` of `eye`,
-    /// at the engine's unscaled time. Returns how many were posed.
-    static size_t PoseNear(const Vector3& eye, float radius);
+    /// Poses every active controller animator of `world` within `radius` of `eye`, at the
+    /// world's unscaled time. Returns how many were posed.
+    static size_t PoseNear(World& world, const Vector3& eye, float radius);
     /// PoseNear around the main camera (called before each frame is collected for drawing).
-    static void PoseVisible();
-    /// Puts back at rest every limb posed since the last call (called once the frame is
-    /// collected, so no game code ever sees a pose).
-    static void RestPosed();
+    static void PoseVisible(World& world);
+    /// Puts back at rest every limb of `world` posed since the last call (called once the frame
+    /// is collected, so no game code ever sees a pose).
+    static void RestPosed(World& world);
     /// Puts the limbs back at rest.
     void Rest();
 

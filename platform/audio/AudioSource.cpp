@@ -1,31 +1,43 @@
 #include "platform/audio/AudioSource.h"
-#include "platform/engine/Engine.h"
+#include "platform/core/World.h"
+
+namespace {
+// The audio device provided to the object's world; none, and nothing sounds.
+AudioDevice* DeviceOf(const Component& c) { return c.gameObject ? c.gameObject->world().Find<AudioDevice>() : nullptr; }
+} // namespace
 
 void AudioSource::Play() {
-    AudioDevice& dev = Engine::Get().audio();
-    if (voice_) dev.Stop(voice_);
+    AudioDevice* dev = DeviceOf(*this);
+    if (voice_ && dev) dev->Stop(voice_);
     paused_ = false;
-    voice_ = clip.empty() ? 0 : dev.Play(clip, loop, volume);
+    voice_ = clip.empty() || !dev ? 0 : dev->Play(clip, loop, volume);
 }
 void AudioSource::Pause() {
-    if (voice_) Engine::Get().audio().Pause(voice_);
+    if (AudioDevice* dev = DeviceOf(*this); voice_ && dev) dev->Pause(voice_);
     paused_ = true;
 }
 void AudioSource::UnPause() {
-    if (voice_) Engine::Get().audio().Resume(voice_);
+    if (AudioDevice* dev = DeviceOf(*this); voice_ && dev) dev->Resume(voice_);
     paused_ = false;
 }
 void AudioSource::Stop() {
-    if (voice_) Engine::Get().audio().Stop(voice_);
+    if (AudioDevice* dev = DeviceOf(*this); voice_ && dev) dev->Stop(voice_);
     voice_ = 0;
     paused_ = false;
 }
-bool AudioSource::isPlaying() const { return voice_ && !paused_ && Engine::Get().audio().IsPlaying(voice_); }
+bool AudioSource::isPlaying() const {
+    const AudioDevice* dev = DeviceOf(*this);
+    return voice_ && !paused_ && dev && dev->IsPlaying(voice_);
+}
 void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
 void AudioSource::OnDisable() { Stop(); }
 void AudioSource::OnDestroy() { Stop(); }
 
-void AudioListener::OnEnable() { Engine::Get().audio().SetListenerEnabled(true); }
-void AudioListener::OnDisable() { Engine::Get().audio().SetListenerEnabled(false); }
+void AudioListener::OnEnable() {
+    if (AudioDevice* dev = DeviceOf(*this)) dev->SetListenerEnabled(true);
+}
+void AudioListener::OnDisable() {
+    if (AudioDevice* dev = DeviceOf(*this)) dev->SetListenerEnabled(false);
+}

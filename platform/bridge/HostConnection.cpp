@@ -173,12 +173,8 @@ void Receive(const char* data, size_t size, std::vector<std::string>& lines) {
 
 namespace HostConnection {
 
-bool Connect(const std::string& path, std::string& error) {
+bool Connect(Engine& engine, const std::string& path, std::string& error) {
     if (IsConnected() || C().transportInstalled) Disconnect();
-    if (!Engine::Exists()) {
-        error = "the host connection needs a running engine";
-        return false;
-    }
     sockaddr_un addr{};
     if (path.empty()) {
         error = "no socket path given";
@@ -213,7 +209,7 @@ bool Connect(const std::string& path, std::string& error) {
     HostBridge::SetTransport(SendText);
     c.transportInstalled = true;
     unsigned token = ++c.hookToken;
-    Engine::Get().AddInputHook([token] {
+    engine.AddInputHook([token] {
         if (token == C().hookToken) Poll();
     });
     Debug::Log("host: connected to " + path);

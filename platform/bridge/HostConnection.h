@@ -29,6 +29,8 @@
 #include <functional>
 #include <string>
 
+class Engine;
+
 namespace HostConnection {
 
 /// Longest line accepted from the host, in bytes (without the line end).
@@ -37,10 +39,9 @@ constexpr size_t kMaxLineBytes = 4096;
 using MessageHandler = std::function<void(const std::string& op, const std::string& arg)>;
 
 /// Connects to the host listening at `path` (a Unix-domain stream socket), installs the socket as
-/// the host bridge's transport and polls it every frame of the current engine. An earlier
-/// connection is closed first. False, with a reason in `error`, when the path is unusable, nobody
-/// listens there, or no engine exists yet.
-bool Connect(const std::string& path, std::string& error);
+/// the host bridge's transport and polls it every frame of `engine`. An earlier connection is
+/// closed first. False, with a reason in `error`, when the path is unusable or nobody listens there.
+bool Connect(Engine& engine, const std::string& path, std::string& error);
 
 /// Where "call <Op> <arg>" lines go (the game hands them to its receiver). Without a handler they
 /// are logged and dropped.

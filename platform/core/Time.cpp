@@ -26,4 +26,14 @@ long long frameCount() { return Now().frameCount; }
 namespace Application {
 int targetFrameRate() { return Now().targetFrameRate; }
 void SetTargetFrameRate(int fps) { Now().targetFrameRate = fps; }
+bool isInFrame() {
+    const World* w = World::Current();
+    return w && w->clock.inFrame;
+}
+bool AtEndOfFrame(std::function<void()> f) {
+    World* w = World::Current();
+    if (!w || !w->clock.inFrame) return false;
+    w->AtEndOfFrame(std::move(f));
+    return true;
+}
 } // namespace Application

@@ -5,6 +5,7 @@
 // run on scaled time, so a time scale of 0 stops them while frames go on.
 //
 // The clock belongs to a world (World::clock); these functions read the current world's.
+#include <functional>
 
 /// The time of one world, as the frame function advances it.
 struct Clock {
@@ -33,4 +34,9 @@ long long frameCount();
 namespace Application {
 int targetFrameRate();
 void SetTargetFrameRate(int fps);
+/// True while the current world runs a frame.
+bool isInFrame();
+/// Runs `f` once at the very end of the frame the current world runs now; false (and nothing is
+/// kept) when no frame is running.
+bool AtEndOfFrame(std::function<void()> f);
 } // namespace Application

@@ -463,6 +463,10 @@ void World::RemoveFromStore(GameObject* go) {
     removals_++;
 }
 
+void World::RunEndOfFrame() {
+    for (auto& f : std::exchange(endOfFrame_, {})) f();
+}
+
 // ---- per-frame passes ---------------------------------------------------------------------------
 
 template <class F>

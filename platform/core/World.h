@@ -81,6 +81,10 @@ public:
     void DestroyNow(GameObject* go);
     /// Destroys what was marked this frame (end of frame).
     void FlushDestroyed();
+    /// Runs `f` once, at the very end of the current frame (after a requested scene load).
+    void AtEndOfFrame(std::function<void()> f) { endOfFrame_.push_back(std::move(f)); }
+    /// Runs what was asked for the frame's end, in order; what those ask for waits a frame.
+    void RunEndOfFrame();
 
     // lifecycle plumbing, called by GameObject / Behaviour
     void OnAdded(GameObject* go, Component* c);
@@ -224,4 +228,5 @@ private:
     uint64_t seq_ = 0;
     std::vector<TimedKey> dueNow_;  ///< the calls of this frame while they run
     size_t cancelledTimed_ = 0;     ///< cancelled entries still in timed_ (the heap)
+    std::vector<std::function<void()>> endOfFrame_;
 };

@@ -27,6 +27,8 @@ Engine::Engine(std::unique_ptr<Backend> backend, uint64_t seed)
     world_->Provide<PhysicsWorld>(physics_.get());
     world_->Provide<AudioDevice>(&backend_->Audio());
     world_->Provide<InputState>(&input_);
+    world_->Provide<Backend>(backend_.get());
+    world_->Provide<render::FrameData>(&frame_);
 }
 
 Engine::~Engine() {
@@ -93,7 +95,7 @@ void Engine::Frame() {
 
     world_->FlushDestroyed();
     world_->scenes().EndOfFrame(clock.frameCount);
-    for (auto& h : std::exchange(endOfFrame_, {})) h();
+    world_->RunEndOfFrame();
     clock.frameCount++;
     clock.inFrame = false;
     input_.BeginFrame();

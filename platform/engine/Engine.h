@@ -1,7 +1,8 @@
 #pragma once
 // One engine, the composition root of the runtime: the world (with its clock and scenes), input,
-// physics, audio and the backend, and the frame function. It provides the physics and the audio
-// to its world, where their components find them.
+// physics, audio and the backend, and the frame function. It provides the physics, the audio, the
+// input, the backend and the frame being drawn to its world, where the components and modules of
+// that world find them (never through Engine::Get(), so that two engines stay apart).
 //
 // Frame order (Frame()):
 //   input → pending Starts → physics steps (each: every FixedUpdate, then trigger enter/leave)
@@ -55,7 +56,7 @@ public:
     /// Called with the frame to draw after the scene has been collected, before Present.
     void AddCollector(std::function<void(render::FrameData&)> c) { collectors_.push_back(std::move(c)); }
     /// Runs once, at the very end of the current frame (after a requested scene load).
-    void AtEndOfFrame(Hook h) { endOfFrame_.push_back(std::move(h)); }
+    void AtEndOfFrame(Hook h) { world_->AtEndOfFrame(std::move(h)); }
     render::FrameData& frameData() { return frame_; }
 
     static constexpr float kFrameDuration = 1.0f / 60.0f;
@@ -76,7 +77,6 @@ private:
     InputState input_;
     std::vector<Hook> preRender_;
     std::vector<Hook> inputHooks_;
-    std::vector<Hook> endOfFrame_;
     std::vector<std::function<void(render::FrameData&)>> collectors_;
     render::FrameData frame_;
 };

@@ -1,7 +1,8 @@
 #include "platform/input/VirtualJoystick.h"
 #include <algorithm>
 #include <cmath>
-#include "platform/engine/Engine.h"
+#include "platform/core/World.h"
+#include "platform/input/InputState.h"
 #include "platform/core/Time.h"
 
 void VirtualJoystick::SetScriptDirection(Vector2 d) {
@@ -12,7 +13,9 @@ void VirtualJoystick::SetScriptDirection(Vector2 d) {
 }
 
 void VirtualJoystick::Update() {
-    const InputState& in = Engine::Get().input();
+    const InputState* input = gameObject->world().Find<InputState>();
+    if (!input) return;
+    const InputState& in = *input;
     // Canvas units of the pointer: the window scaled to 1920 wide, y down.
     float scale = in.windowSize.x > 0 ? 1920.0f / in.windowSize.x : 1.0f;
     Vector2 p = in.pointerPosition * scale;

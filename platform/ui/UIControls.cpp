@@ -9,7 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
-#include "platform/engine/Engine.h"
+#include "platform/backend/Backend.h"
+#include "platform/core/World.h"
 #include "platform/device/Log.h"
 #include "platform/ui/UIInternal.h"
 
@@ -138,7 +139,7 @@ bool Button::Press() {
 }
 
 bool Button::isPressed() const {
-    const UIState* s = UIInternal::State();
+    const UIState* s = UIInternal::StateOf(*this);
     return s && s->pressActive && !s->dragging && s->pressHandler.get() == this;
 }
 
@@ -305,21 +306,22 @@ void InputField::OnWorldExit() {
 
 void InputField::ActivateInputField() {
     if (!interactable || !isActiveAndEnabled()) return;
-    if (UIState* s = UIInternal::State()) {
+    if (UIState* s = UIInternal::StateOf(*this)) {
         if (InputField* other = s->focused.get(); other && other != this) other->DeactivateInputField();
         s->focused = this;
     }
-    if (!focused_ && Engine::Exists()) Engine::Get().backend().SetTextInput(true);
+    if (!focused_)
+        if (Backend* b = gameObject->world().Find<Backend>()) b->SetTextInput(true);
     focused_ = true;
     SelectAll();
 }
 
 void InputField::DeactivateInputField() {
-    if (UIState* s = UIInternal::State(); s && s->focused.get() == this) s->focused = nullptr;
+    if (UIState* s = UIInternal::StateOf(*this); s && s->focused.get() == this) s->focused = nullptr;
     if (!focused_) return;
     focused_ = false;
     anchor_ = caret_;
-    if (Engine::Exists()) Engine::Get().backend().SetTextInput(false);
+    if (Backend* b = gameObject ? gameObject->world().Find<Backend>() : nullptr) b->SetTextInput(false);
     UIInternal::SyncField(*this, "");
     auto listeners = onEndEdit;
     for (auto& l : listeners)
@@ -340,6 +342,6 @@ void UIInternal::SyncField(InputField& f, const std::string& composition) {
 // ---- ScrollRect ------------------------------------------------------------------------------
 
 bool ScrollRect::isDragging() const {
-    const UIState* s = UIInternal::State();
+    const UIState* s = UIInternal::StateOf(*this);
     return s && s->dragging && s->dragCandidate.get() == this;
 }

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <unordered_map>
 #include <utility>
-#include "platform/engine/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/render/Components.h"
 #include "platform/render/Frustum.h"
@@ -286,7 +285,9 @@ void Circle(std::vector<UIVertex>& tris, Vector2 c, float inner, float outer, Co
 void DrawJoystick(UIState& s, Emitter& em, float windowScale) {
     VirtualJoystick* j = s.joystick.get();
     if (!j || !j->isActiveAndEnabled() || !j->isDragging()) return;
-    const InputState& in = Engine::Get().input();
+    const InputState* input = UIInternal::Input();
+    if (!input) return;
+    const InputState& in = *input;
     // The joystick keeps its points in a canvas matched to the window's width; ours fits 1920x1080.
     const float k = UIInternal::ReferenceWindow(in).x / Canvas::kReferenceWidth / windowScale;
     const Vector2 base = j->basePosition() * k, knob = j->knobPosition() * k;

@@ -6,7 +6,8 @@
 // conversions between window and canvas points.
 #include <algorithm>
 #include <cmath>
-#include "platform/engine/Engine.h"
+#include "platform/backend/Backend.h"
+#include "platform/core/World.h"
 #include "platform/ui/UIInternal.h"
 #include "platform/ui/UISystem.h"
 
@@ -44,7 +45,9 @@ void Click(Behaviour* handler) {
 
 void FindJoystick(UIState& s) {
     if (s.joystick) return;
-    Engine::Get().world().ForEachObject(
+    World* w = World::Current();
+    if (!w) return;
+    w->ForEachObject(
         [&](GameObject* go) {
             if (auto* j = Find<VirtualJoystick>(go)) {
                 s.joystick = j;
@@ -58,8 +61,9 @@ void FindJoystick(UIState& s) {
 }  // namespace
 
 void UIInternal::RouteInput(UIState& s) {
-    Engine& e = Engine::Get();
-    InputState& in = e.input();
+    InputState* input = UIInternal::Input();
+    if (!input) return;
+    InputState& in = *input;
     s.labels.clear(); // the last frame's GUI pass is over
     UISystem::LayoutNow();
 
@@ -68,7 +72,7 @@ void UIInternal::RouteInput(UIState& s) {
         if (!f->isActiveAndEnabled() || !f->interactable) f->DeactivateInputField();
     } else if (s.focused.handle()) {
         s.focused = nullptr;
-        e.backend().SetTextInput(false);
+        if (Backend* b = UIInternal::TheBackend()) b->SetTextInput(false);
     }
 
     const Vector2 p = EventSystem::WindowToCanvas(in.pointerPosition);
@@ -148,14 +152,16 @@ void UIInternal::RouteInput(UIState& s) {
 namespace EventSystem {
 
 float CanvasScale() {
-    if (!Engine::Exists()) return 1.0f;
-    Vector2 w = UIInternal::ReferenceWindow(Engine::Get().input());
+    const InputState* in = UIInternal::Input();
+    if (!in) return 1.0f;
+    Vector2 w = UIInternal::ReferenceWindow(*in);
     return std::min(w.x / Canvas::kReferenceWidth, w.y / Canvas::kReferenceHeight);
 }
 
 Vector2 CanvasSize() {
-    if (!Engine::Exists()) return {Canvas::kReferenceWidth, Canvas::kReferenceHeight};
-    Vector2 w = UIInternal::ReferenceWindow(Engine::Get().input());
+    const InputState* in = UIInternal::Input();
+    if (!in) return {Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+    Vector2 w = UIInternal::ReferenceWindow(*in);
     float s = std::min(w.x / Canvas::kReferenceWidth, w.y / Canvas::kReferenceHeight);
     // Rounding can leave a hair less than the reference; never smaller than it.
     return glm::max(w / s, Vector2(Canvas::kReferenceWidth, Canvas::kReferenceHeight));
@@ -172,8 +178,8 @@ Vector2 CanvasToWindow(Vector2 c) {
 }
 
 Vector2 PointerCanvasPosition() {
-    if (!Engine::Exists()) return {0.0f, 0.0f};
-    return WindowToCanvas(Engine::Get().input().pointerPosition);
+    const InputState* in = UIInternal::Input();
+    return in ? WindowToCanvas(in->pointerPosition) : Vector2(0.0f, 0.0f);
 }
 
 GameObject* RaycastTopmost(Vector2 p) {
@@ -191,8 +197,8 @@ GameObject* RaycastTopmost(Vector2 p) {
 }
 
 bool IsPointerOverUI() {
-    if (!Engine::Exists()) return false;
-    return Engine::Get().input().pointerOnUI || RaycastTopmost(PointerCanvasPosition()) != nullptr;
+    const InputState* in = UIInternal::Input();
+    return in && (in->pointerOnUI || RaycastTopmost(PointerCanvasPosition()) != nullptr);
 }
 
 void SetDefaultButton(Button* b) {

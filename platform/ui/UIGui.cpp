@@ -1,7 +1,8 @@
 // The immediate-mode pass: a label asked for during OnGUI is queued for this frame (the driver and
 // tests read the queue) and, with a window, drawn at once over everything drawn so far, in window
 // pixels, with a dark outline. The queue empties when the next frame's input is routed.
-#include "platform/engine/Engine.h"
+#include "platform/backend/Backend.h"
+#include "platform/core/World.h"
 #include "platform/ui/UIDraw.h"
 #include "platform/ui/UISystem.h"
 
@@ -14,10 +15,12 @@ using namespace uidraw;
 namespace GUI {
 
 void Label(const Rect& screenRect, const std::string& text, const GUIStyle& style) {
-    if (!Engine::Exists()) return;
-    Engine& e = Engine::Get();
-    if (UIState* s = UIInternal::State()) s->labels.push_back(QueuedLabel{screenRect, text, style});
-    if (!e.backend().HasWindow() || text.empty()) return;
+    World* w = World::Current();
+    if (!w) return;
+    if (UIState* s = w->Find<UIState>()) s->labels.push_back(QueuedLabel{screenRect, text, style});
+    const Backend* backend = w->Find<Backend>();
+    render::FrameData* frame = w->Find<render::FrameData>();
+    if (!backend || !frame || !backend->HasWindow() || text.empty()) return;
     const float scale = EventSystem::CanvasScale();
     const Vector2 cs = EventSystem::CanvasSize();
     // Canvas units, y up: the label's rect and glyphs; the mapper flips to canvas pixels.
@@ -29,7 +32,7 @@ void Label(const Rect& screenRect, const std::string& text, const GUIStyle& styl
                    screenRect.height / scale};
     st.rasterScale = scale;
     uitext::FontAtlas& atlas = uitext::FontAtlas::Instance();
-    std::vector<render::UIBatch>& ui = e.frameData().ui;
+    std::vector<render::UIBatch>& ui = frame->ui;
     Emitter em{ui, 0, atlas.size()};
     uitext::TextLayout L = uitext::LayoutText(uitext::DecodeUtf8(text), st);
     em.FollowAtlas(); // batches drawn earlier this frame keep their glyphs if the atlas grew

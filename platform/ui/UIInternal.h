@@ -1,6 +1,10 @@
 #pragma once
 // What the UI components and the UI system share (not for game code): the per-engine event
 // state, the registries of canvases and toggles, and the text mesh builder.
+//
+// The UI reaches what the engine provides to a world (its input, its backend, the frame being
+// drawn) through that world: a component through its own object's, code that names no object
+// through the current world (the one whose frame is running). Two engines never share them.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -13,11 +17,10 @@
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/UI.h"
 
-class Engine;
+class Backend;
 
-/// Pointer, focus and immediate-mode state of one engine's UI.
+/// Pointer, focus and immediate-mode state of one engine's UI (provided to its world).
 struct UIState {
-    Engine* engine = nullptr;
     bool pressActive = false;      ///< the primary pointer is down and its press is tracked
     Vector2 pressWindow{0.0f};     ///< where it went down, window pixels
     Ref<Behaviour> pressHandler;   ///< the button, toggle or input field it went down on
@@ -68,8 +71,13 @@ struct UIRoots {
 };
 
 struct UIInternal {
-    /// The current engine's UI state, or nullptr when UISystem::Install did not run for it.
+    /// The UI state of the current world / of c's world, or nullptr when UISystem::Install did
+    /// not run for its engine.
     static UIState* State();
+    static UIState* StateOf(const Component& c);
+    /// The current world's input and backend, or nullptr (no world, or none provided to it).
+    static InputState* Input();
+    static Backend* TheBackend();
 
     /// The books of the current world (an empty set when there is none), and of c's world.
     static UIBooks& Books();

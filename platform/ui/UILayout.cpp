@@ -28,7 +28,7 @@
 // there are few of them).
 #include <algorithm>
 #include <cstring>
-#include "platform/engine/Engine.h"
+#include "platform/core/World.h"
 #include "platform/ui/UIInternal.h"
 
 namespace {

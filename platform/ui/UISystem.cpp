@@ -1,5 +1,6 @@
 // The UI's wiring into an engine: one UI state per engine, owned by the hooks Install adds (the
-// event system's input hook and the collector), and what drawing and the event system share:
+// event system's input hook and the collector) and provided to the engine's world, where the UI
+// code finds it; and what drawing and the event system share:
 // which canvases are visible, a canvas's graphics in draw order, the window the canvases are
 // fitted to. Also the font settings.
 #include "platform/ui/UISystem.h"
@@ -7,29 +8,24 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include "platform/backend/Backend.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/FontAtlas.h"
 #include "platform/ui/UIInternal.h"
 
-namespace {
-
-// The hooks own the state: when an engine goes away its hooks do, and the entry here expires,
-// so a later engine at the same address starts afresh.
-std::vector<std::pair<Engine*, std::weak_ptr<UIState>>>& Installed() {
-    static std::vector<std::pair<Engine*, std::weak_ptr<UIState>>> list;
-    return list;
+UIState* UIInternal::State() {
+    World* w = World::Current();
+    return w ? w->Find<UIState>() : nullptr;
 }
-
-UIState* StateOf(Engine* e) {
-    for (auto& [engine, state] : Installed())
-        if (engine == e)
-            if (auto s = state.lock()) return s.get();
-    return nullptr;
+UIState* UIInternal::StateOf(const Component& c) { return c.gameObject ? c.gameObject->world().Find<UIState>() : State(); }
+InputState* UIInternal::Input() {
+    World* w = World::Current();
+    return w ? w->Find<InputState>() : nullptr;
 }
-
-}  // namespace
-
-UIState* UIInternal::State() { return Engine::Exists() ? StateOf(&Engine::Get()) : nullptr; }
+Backend* UIInternal::TheBackend() {
+    World* w = World::Current();
+    return w ? w->Find<Backend>() : nullptr;
+}
 
 bool UIInternal::Visible(const Canvas* c) { return c->isEnabled() && c->gameObject->activeInHierarchy(); }
 
@@ -57,25 +53,24 @@ Vector2 UIInternal::ReferenceWindow(const InputState& in) {
 namespace UISystem {
 
 void Install(Engine& engine) {
-    auto& list = Installed();
-    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& p) { return p.second.expired(); }), list.end());
-    if (StateOf(&engine)) return;
+    if (engine.world().Find<UIState>()) return;
+    // The hooks own the state; the world, which the engine destroys first, only points at it.
     auto state = std::make_shared<UIState>();
-    state->engine = &engine;
     engine.AddInputHook([state] { UIInternal::RouteInput(*state); });
     engine.AddCollector([state](render::FrameData& f) { UIInternal::CollectInto(f, state.get()); });
-    list.emplace_back(&engine, state);
+    engine.world().Provide<UIState>(state.get());
 }
 
 bool IsInstalled() { return UIInternal::State() != nullptr; }
 
 void LayoutNow() {
-    if (!Engine::Exists()) return;
-    UIInternal::LayoutPass(EventSystem::CanvasSize(), Engine::Get().input().textComposition);
+    const InputState* in = UIInternal::Input();
+    if (!in) return;
+    UIInternal::LayoutPass(EventSystem::CanvasSize(), in->textComposition);
 }
 
 void Collect(render::FrameData& frame) {
-    if (!Engine::Exists()) return;
+    if (!UIInternal::Input()) return;
     UIInternal::CollectInto(frame, UIInternal::State());
 }
 
