@@ -5,6 +5,7 @@
 #include <filesystem>
 #include "platform/Runtime.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "tests/TestWindow.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Components.h"
 #include "platform/render/Meshes.h"
@@ -31,13 +32,8 @@ Pixel At(const render::TextureData& img, int x, int y) {
 } // namespace
 
 TEST(PresentationTest, WindowShowsLitSceneParticlesAndCanvas) {
-    SdlBackendOptions opt;
-    opt.width = 640;
-    opt.height = 360;
-    opt.hidden = true;
-    opt.audio = false;
     std::string error;
-    auto backend = MakeSdlBackend(opt, &error);
+    auto backend = MakeTestWindow(error, 640, 360);
     if (!backend) GTEST_SKIP() << "no window: " << error;
     Engine engine(std::move(backend), 1);
     InstallPresentation(engine);

@@ -32,6 +32,7 @@
 #include "platform/Runtime.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "tests/TestWindow.h"
 #include "platform/render/Components.h"
 #include "platform/engine/Engine.h"
 #include "platform/core/Scenes.h"
@@ -397,13 +398,8 @@ TEST(WorldPoses, LimbsAreDrawnPosedAndTheGameSeesThemAtRestInBothModes) {
     const RigRun headless = PlayRig(MakeNullBackend());
     for (size_t i = 3; i < headless.limbs.size(); i++) ASSERT_EQ(headless.limbs[i], headless.limbs[i % 3]) << i;
 
-    SdlBackendOptions opt;
-    opt.width = 320;
-    opt.height = 180;
-    opt.hidden = true;
-    opt.audio = false;
     std::string error;
-    auto window = MakeSdlBackend(opt, &error);
+    auto window = MakeTestWindow(error);
     if (!window) GTEST_SKIP() << "no window: " << error;
     const RigRun windowed = PlayRig(std::move(window));
     EXPECT_TRUE(windowed.drawnMoving);  // the run cycle is on the screen ...
