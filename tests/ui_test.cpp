@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include "platform/engine/Engine.h"
@@ -39,6 +40,19 @@ public:
         }
     }
 };
+
+// A mesh effect that always fails.
+class Breaks : public BaseMeshEffect {
+public:
+    FIELDS(Breaks)
+    void ModifyMesh(VertexHelper&) override { throw std::runtime_error("broken"); }
+};
+
+int BrokenEffectLines() {
+    int n = 0;
+    for (const std::string& line : Debug::TakeLines()) n += line.find("Breaks on Label: broken") != std::string::npos;
+    return n;
+}
 
 struct UITest : ::testing::Test {
     Engine engine{MakeNullBackend(), 1};
@@ -234,6 +248,38 @@ TEST_F(UITest, EnabledMeshEffectsMoveTheDrawnQuads) {
             EXPECT_EQ(b.texture, UISettings::FontAtlasTexture());
         }
     }
+}
+
+// Each failing effect is logged once, in its own world's books: a new effect that takes a freed
+// object slot is a new effect, in this world or in another engine's.
+TEST_F(UITest, AFailingMeshEffectIsLoggedOncePerEffectAndWorld) {
+    Text* text = Ui("Label", canvas, {0, 0}, {800, 300})->AddComponent<Text>();
+    text->text = "龙";
+    auto breaks = [](Text* t) {
+        Breaks* b = t->gameObject->AddComponent<Breaks>();
+        VertexHelper vh;
+        t->BuildMesh(vh);
+        t->BuildMesh(vh);
+        EXPECT_EQ(vh.currentVertCount(), 4); // the text itself is still drawn
+        return b->handle();
+    };
+    const Handle first = breaks(text);
+    EXPECT_EQ(BrokenEffectLines(), 1);
+    Destroy(text->gameObject->GetComponent<Breaks>());
+    engine.Frame();
+    const Handle second = breaks(text);
+    ASSERT_EQ(second.index, first.index); // the freed slot, taken again
+    EXPECT_EQ(BrokenEffectLines(), 1);
+
+    Engine other(MakeNullBackend(), 2);
+    UISystem::Install(other);
+    Text* otherText = Ui("Label", MakeCanvas("Canvas", 0), {0, 0}, {800, 300})->AddComponent<Text>();
+    ASSERT_EQ(&otherText->gameObject->world(), &other.world());
+    otherText->text = "龙";
+    Destroy(text->gameObject->GetComponent<Breaks>());
+    engine.Frame();
+    EXPECT_EQ(breaks(otherText).index, second.index);
+    EXPECT_EQ(BrokenEffectLines(), 1);
 }
 
 TEST_F(UITest, FillIsClampedAndDrawnAsTheFilledPart) {

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <unordered_set>
 #include "platform/device/Log.h"
 #include "platform/core/World.h"
 #include "platform/ui/UIInternal.h"
@@ -217,7 +216,6 @@ void UIInternal::BuildText(Text& t, float rasterScale, VertexHelper& out, uitext
     uitext::TextLayout layout = uitext::LayoutText(uitext::DecodeUtf8(t.text), StyleOf(t, rasterScale));
     uitext::AppendGlyphQuads(layout, t.color, out);
     if (t.gameObject) {
-        static std::unordered_set<uint32_t> reported; // one log line per failing effect
         for (const auto& c : t.gameObject->components()) {
             if (As<RectTransform>(c.get()) || As<Text>(c.get()) || As<Transform>(c.get())) continue;
             auto* effect = dynamic_cast<BaseMeshEffect*>(c.get());
@@ -225,7 +223,7 @@ void UIInternal::BuildText(Text& t, float rasterScale, VertexHelper& out, uitext
             try {
                 effect->ModifyMesh(out);
             } catch (const std::exception& e) {
-                if (reported.insert(effect->handle().index).second)
+                if (BooksOf(t).reportedEffects.insert(effect->handle()).second)
                     Debug::LogError(std::string(effect->TypeName()) + " on " + t.gameObject->name + ": " + e.what());
             }
         }

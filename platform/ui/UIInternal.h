@@ -7,6 +7,7 @@
 // through the current world (the one whose frame is running). Two engines never share them.
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -63,6 +64,9 @@ struct UIBooks {
     uint64_t structureGeneration = 1;
     /// Bumped by every RectTransform sync (inside the layout pass or not).
     uint64_t rectSyncs = 0;
+    /// Mesh effects whose failure was logged (one line per effect; a slot reused by a new
+    /// effect is a new handle and reports again).
+    std::set<Handle> reportedEffects;
 };
 
 /// The root canvases (no canvas above them, not templates), each list in draw order.
