@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     }
     // As on the desktop: when the game opens straight into a match, the save is read here.
     if (first != "StartPanel") {
-        StartUI::LoadJson();
+        StartUI::LoadJson(&engine->world());
         SaveFile::DailyReset();
     }
     engine->scenes().LoadNow(first);

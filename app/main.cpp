@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     } else if (!o.driver) {
-        AdStandIn::Install();
+        AdStandIn::Install(engine.world());
     }
     // A save that could be read only a few frames late: the day's reset, then the scene again with it.
     SaveFile::SetLateReadHandler([&engine] {
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     // The start screen reads the save file and runs the daily reset each time it opens. When the
     // game opens straight into a match, do it here, so a match never saves over earlier progress.
     if (first != "StartPanel") {
-        StartUI::LoadJson();
+        StartUI::LoadJson(&engine.world());
         SaveFile::DailyReset();
     }
     engine.scenes().LoadNow(first);

@@ -26,11 +26,11 @@ void StartUI::SetSaveData(Save save) { SaveFile::ApplyToAllManager(save); }
 
 void StartUI::SaveJson() { SaveFile::Save(); }
 
-void StartUI::LoadJson() { SaveFile::Load(); }
+void StartUI::LoadJson(World* world) { SaveFile::Load(world); }
 
 void StartUI::Awake() {
     _instance = this;
-    LoadJson();
+    LoadJson(&gameObject->world());
     GameObject* manager = GameObject::Find("ManagerClass");
     if (!manager) {
         if (GameObject* tmpl = Resources::Load("ManagerClass")) {

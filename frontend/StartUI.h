@@ -44,8 +44,9 @@ public:
 
     /// Writes what AllManager holds to "Json.json" (the whole file, at once).
     static void SaveJson();
-    /// Reads "Json.json" into AllManager, if there is one.
-    static void LoadJson();
+    /// Reads "Json.json" into AllManager, if there is one; a read that fails for a passing reason
+    /// is tried again at the ends of `world`'s next frames (without a world, the player is told).
+    static void LoadJson(World* world = nullptr);
 
     /// Nickname check; on success the map selection slides in.
     void OnStartGameButton();

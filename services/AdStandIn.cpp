@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "platform/bridge/HostBridge.h"
-#include "platform/engine/Engine.h"
+#include "platform/core/World.h"
 #include "platform/core/Time.h"
 #include "platform/device/Log.h"
 #include "services/SdkManager.h"
@@ -45,11 +45,20 @@ Image* MakeImage(GameObject* go, Color color, float cornerRadius) {
 } // namespace
 
 namespace {
-bool installed = false;
-}
+World* home = nullptr;  // the world the panel shows in, while installed
 
-void AdStandIn::Install() {
-    installed = true;
+// Kept in the world it was installed in: the stand-in goes with that world.
+struct InstalledHere {
+    World* world = nullptr;
+    ~InstalledHere() {
+        if (home == world) AdStandIn::Uninstall();
+    }
+};
+}  // namespace
+
+void AdStandIn::Install(World& world) {
+    home = &world;
+    world.Local<InstalledHere>().world = &world;
     HostBridge::SetTransport([](const std::string& text) {
         if (text.size() > 6 && text.compare(0, 6, "Reward") == 0) Show(text);
     });
@@ -57,15 +66,15 @@ void AdStandIn::Install() {
     SdkManager::SetAdNum("2");
 }
 
-bool AdStandIn::IsInstalled() { return installed; }
+bool AdStandIn::IsInstalled() { return home != nullptr; }
 
 void AdStandIn::Uninstall() {
-    installed = false;
+    home = nullptr;
     HostBridge::SetTransport(nullptr);
 }
 
 void AdStandIn::PlayForHostMessage(const std::string& op) {
-    if (!installed || op.empty()) return;
+    if (!home || op.empty()) return;
     Open("", op);
 }
 
@@ -83,30 +92,31 @@ void AdStandIn::Show(const std::string& key) {
 
 void AdStandIn::Open(const std::string& key, const std::string& message) {
     const std::string earns = message.empty() ? key : message;
-    if (!Engine::Exists()) {
-        Debug::LogWarning("advertisement stand-in: no engine to show " + earns);
+    if (!home) {
+        Debug::LogWarning("advertisement stand-in: not installed, nothing shows " + earns);
         return;
     }
+    World& world = *home;
     if (IsShowing()) {
         AdStandIn* open = _instance.get();
         if (open->rewardKey == key && open->hostMessage == message) return;
         Debug::Log("advertisement stand-in: " + open->Earns() + " given up for " + earns);
         open->rewardKey = key;
         open->hostMessage = message;
-        open->shownAt = Time::unscaledTime();
+        open->shownAt = world.clock.unscaledTime;
         open->ShowRemaining();
         return;
     }
 
     // Its own canvas, a root of the active scene, drawn above everything else.
-    GameObject* root = GameObject::Create("AdStandIn_Panel");
+    GameObject* root = world.CreateObject("AdStandIn_Panel", nullptr);
     RectTransform* rootRect = RectOf(root);
     rootRect->sizeDelta = {Canvas::kReferenceWidth, Canvas::kReferenceHeight};
     root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
     AdStandIn* self = root->AddComponent<AdStandIn>();
     self->rewardKey = key;
     self->hostMessage = message;
-    self->shownAt = Time::unscaledTime();
+    self->shownAt = world.clock.unscaledTime;
 
     // The dim background covers the whole screen and takes every press meant for what is below.
     GameObject* dim = GameObject::Create("Dim", root->transform);

@@ -4,7 +4,7 @@
 // then the reward is granted through the host bridge and the panel goes away. Closing it early
 // grants nothing.
 //
-// Install() puts it between the host bridge and nowhere: it watches the texts the bridge sends
+// Install(world) puts it between the host bridge and nowhere: it watches the texts the bridge sends
 // (they are still recorded) and opens the panel for every "Reward..." text. The app installs it
 // only when no outside host is connected and the automation driver is not running (the driver
 // grants rewards itself).
@@ -34,8 +34,9 @@ public:
     Ref<Text> countdown_Text;                 ///< whole seconds left
     Ref<Button> closeButton;                  ///< "关闭": ends it without a reward
 
-    /// Makes the bridge open the panel for every reward request, and serves host messages.
-    static void Install();
+    /// Makes the bridge open the panel, in `world`, for every reward request, and serves host
+    /// messages. It stays installed until Uninstall or the end of that world.
+    static void Install(World& world);
     static bool IsInstalled();
     /// Undoes Install (tests).
     static void Uninstall();

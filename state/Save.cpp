@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Time.h"
-#include "platform/engine/Engine.h"
+#include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/device/FileSystem.h"
 #include "platform/device/Log.h"
@@ -349,12 +349,13 @@ void GiveUpReading(const std::string& error) {
     folder.toldUnreadable = true;
 }
 
-// Try number `retry` of the read that failed at frame `failedAt`.
-void RetryRead(Engine& engine, uint64_t generation, size_t retry, long long failedAt) {
-    engine.AtEndOfFrame([&engine, generation, retry, failedAt] {
+// Try number `retry` of the read that failed at frame `failedAt` of `world`. The retries are that
+// world's end-of-frame calls, so they go with it should it end first.
+void RetryRead(World& world, uint64_t generation, size_t retry, long long failedAt) {
+    world.AtEndOfFrame([&world, generation, retry, failedAt] {
         if (generation != readGeneration) return;
-        if (engine.clock.frameCount < failedAt + kRetryAfterFrames[retry]) {
-            RetryRead(engine, generation, retry, failedAt);  // not yet: look again at the next frame's end
+        if (world.clock.frameCount < failedAt + kRetryAfterFrames[retry]) {
+            RetryRead(world, generation, retry, failedAt);  // not yet: look again at the next frame's end
             return;
         }
         // A save asked for in this frame holds the defaults the game plays from meanwhile: it must
@@ -364,7 +365,7 @@ void RetryRead(Engine& engine, uint64_t generation, size_t retry, long long fail
         const ReadResult result = ReadIntoAllManager(error);
         if (result == ReadResult::Loaded && lateReadHandler) lateReadHandler();
         if (result != ReadResult::Failed) return;
-        if (retry + 1 < std::size(kRetryAfterFrames)) RetryRead(engine, generation, retry + 1, failedAt);
+        if (retry + 1 < std::size(kRetryAfterFrames)) RetryRead(world, generation, retry + 1, failedAt);
         else GiveUpReading(error);
     });
 }
@@ -373,7 +374,7 @@ void RetryRead(Engine& engine, uint64_t generation, size_t retry, long long fail
 
 void SetLateReadHandler(std::function<void()> handler) { lateReadHandler = std::move(handler); }
 
-bool Load() {
+bool Load(World* world) {
     FlushPending();  // what this frame saved is on the disk before the file is read back
     Claim();
     const uint64_t generation = ++readGeneration;
@@ -383,9 +384,8 @@ bool Load() {
     AllManager::ResetSavedFieldsToDefaults();
     folder.readFailed = true;
     folder.toldNotSaving = false;
-    if (Engine::Exists()) {
-        Engine& engine = Engine::Get();
-        RetryRead(engine, generation, 0, engine.clock.frameCount);
+    if (world) {
+        RetryRead(*world, generation, 0, world->clock.frameCount);
     } else {
         GiveUpReading(error);  // no frames will come to try again on; the next read will
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class World;
+
 /// The saved fields, each named after its AllManager field. The values below are those of a new
 /// record, which a file without the member falls back to; they are not the game's defaults.
 struct Save {
@@ -68,12 +70,13 @@ void FlushPending();
 
 /// Reads the file into AllManager; true when it was read. Without a file ("no save") nothing
 /// changes. A file that cannot be read right now (any failure but "no such file") leaves the saved
-/// fields at their defaults and is tried again at the ends of the next few frames, never by waiting;
-/// until a read succeeds nothing is written over or moved, and if the last try fails too the player
-/// is told once. A file read whole that is not a usable record is damage: it is kept aside as
+/// fields at their defaults and is tried again at the ends of the next few frames of `world` (the
+/// world of the object that reads), never by waiting; until a read succeeds nothing is written over
+/// or moved, and if the last try fails too the player is told once. Without a world no frame comes
+/// to try again on: the player is told at once, and the next read tries again. A file read whole that is not a usable record is damage: it is kept aside as
 /// "Json.json.damaged-<n>" and the saved fields go back to their defaults, so the next save writes
 /// a fresh file.
-bool Load();
+bool Load(World* world = nullptr);
 /// Called when a later try read the file after all (AllManager holds the record now), so what
 /// shows the saved fields can show them again. One handler; an empty one removes it.
 void SetLateReadHandler(std::function<void()> handler);

@@ -247,7 +247,7 @@ TEST_F(BridgeFixture, ConnectRefusesUnusablePaths) {
 
 class AdStandInTest : public BridgeFixture {
 protected:
-    AdStandInTest() { AdStandIn::Install(); }
+    AdStandInTest() { AdStandIn::Install(engine.world()); }
     ~AdStandInTest() override { AdStandIn::Uninstall(); }
     void Request(const std::string& adType) {
         HostBridge::RequestReward(adType, [this] { granted++; });

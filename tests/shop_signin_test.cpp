@@ -549,7 +549,7 @@ TEST_F(ShopSigninScene, RewardsArrivingInTheMatchAreGrantedOrKeptForTheStartScre
 }
 
 TEST_F(ShopSigninScene, TheDesktopStandInEarnsTheHostRewards) {
-    AdStandIn::Install();
+    AdStandIn::Install(engine->world());
     EXPECT_EQ(AllManager::adNum, 2);
     LoadStart();
     OpenShop();

@@ -78,9 +78,10 @@ protected:
     std::string SavedText() const { return ReadFile(SavePath()); }
     void WriteSave(const std::string& text) const { std::ofstream(SavePath(), std::ios::binary) << text; }
 
-    // What the start screen does each time it loads: read the file, then the daily reset.
-    void StartUp() {
-        SaveFile::Load();
+    // What the start screen does each time it loads: read the file (a failed read tried again at
+    // the ends of `world`'s frames), then the daily reset.
+    void StartUp(World* world = nullptr) {
+        SaveFile::Load(world);
         SaveFile::DailyReset();
     }
 
@@ -429,13 +430,14 @@ TEST_P(ReadFailureTest, AFileThatCannotBeReadIsNeverMovedNorWrittenOver) {
     const std::string good = FirstFileWith("Save_playerGold", 4321);
     WriteSave(good);
     Engine engine(MakeNullBackend(), 1);
+    Engine newer(MakeNullBackend(), 2);  // made later, never run: the retries stay with the world that read
     int lateReads = 0;
     SaveFile::SetLateReadHandler([&] { ++lateReads; });
     FileSystem::InjectFailureForTest(c.step, c.code, c.times);
     Device::TakePlayerMessages();
 
     AllManager::ResetToDefaults();
-    StartUp();  // read, then the daily reset (a new day: it would save)
+    StartUp(&engine.world());  // read, then the daily reset (a new day: it would save)
     // The start-up does not wait for the disk: the game plays from the defaults and writes nothing,
     // though it saves in every frame meanwhile (one more gold each time).
     EXPECT_EQ(AllManager::playerGold, 0);
