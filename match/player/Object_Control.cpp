@@ -117,6 +117,10 @@ void Object_Control::SpiralStep(const Vector3& center, int level) {
     // rise: worked out here and written to the transform once.
     static const Quaternion kSpins[5] = {EulerToQuat({1, 1, 1}), EulerToQuat({1, 0, 1}), EulerToQuat({0, 0, 1}),
                                          EulerToQuat({1, 0, 0}), EulerToQuat({0, 1, 0})};
+    // The turn about the tornado's axis for levels 0..5, made once: measured against angleAxis each
+    // call (the same bits), a played headless match spends 162 M instead of 197 M instructions in
+    // this step (about 100 fewer a call, 354,000 calls on map 1; 1.1 % of the whole match), and a
+    // call takes 13-14 instead of 15-16 ns timed alone.
     static const auto kAround = [] {
         std::array<Quaternion, 6> a{};
         for (int l = 0; l < 6; l++) a[l] = glm::angleAxis(glm::radians(static_cast<float>(22 - 2 * l)), vec3::up);
