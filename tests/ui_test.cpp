@@ -44,7 +44,7 @@ public:
 // A mesh effect that always fails.
 class Breaks : public BaseMeshEffect {
 public:
-    FIELDS(Breaks)
+    COMPONENT(Breaks)
     void ModifyMesh(VertexHelper&) override { throw std::runtime_error("broken"); }
 };
 

@@ -114,17 +114,19 @@ void UIInternal::PlaceScreenRoot(GameObject* root, RectTransform* rt, Vector2 cs
 
 // ---- RectTransform ---------------------------------------------------------------------------
 
-Rect RectTransform::rect() const {
-    Vector2 size;
-    if (gameObject && UIInternal::IsScreenRoot(gameObject)) {
-        size = EventSystem::CanvasSize();
-    } else {
-        Rect pr = UIInternal::ParentRectOf(gameObject);
-        size = Vector2(pr.width, pr.height) * (anchorMax - anchorMin) + sizeDelta;
-    }
+Rect UIInternal::RectIn(const RectTransform& rt, const Rect& parentRect) {
+    return SizedRect(rt, Vector2(parentRect.width, parentRect.height) * (rt.anchorMax - rt.anchorMin) + rt.sizeDelta);
+}
+
+Rect UIInternal::SizedRect(const RectTransform& rt, Vector2 size) {
     if (!std::isfinite(size.x) || size.x < 0.0f) size.x = 0.0f;
     if (!std::isfinite(size.y) || size.y < 0.0f) size.y = 0.0f;
-    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    return {-rt.pivot.x * size.x, -rt.pivot.y * size.y, size.x, size.y};
+}
+
+Rect RectTransform::rect() const {
+    if (gameObject && UIInternal::IsScreenRoot(gameObject)) return UIInternal::SizedRect(*this, EventSystem::CanvasSize());
+    return UIInternal::RectIn(*this, UIInternal::ParentRectOf(gameObject));
 }
 
 Rect RectTransform::worldRect() const {
@@ -156,9 +158,11 @@ void RectTransform::OnWorldExit() {
     UIInternal::Unregister(this);
 }
 
-void RectTransform::Sync(bool anchoredWins) {
+void RectTransform::Sync(bool anchoredWins, Rect* parentRect) {
+    laidOut_.settled = false;
     if (!transform || !gameObject || IsCanvasRoot(gameObject)) return;
-    Rect pr = UIInternal::ParentRectOf(gameObject);
+    const Rect pr = UIInternal::ParentRectOf(gameObject);
+    if (parentRect) *parentRect = pr;
     Vector2 ref = pr.min() + Vector2(pr.width, pr.height) * (anchorMin + (anchorMax - anchorMin) * pivot);
     Vector3 lp = transform->localPosition();
     Vector2 local(lp.x, lp.y);
@@ -175,7 +179,6 @@ void RectTransform::Sync(bool anchoredWins) {
     lp = transform->localPosition();
     lastLocal_ = Vector2(lp.x, lp.y);
     lastAnchored_ = anchoredPosition;
-    ++UIInternal::BooksOf(*this).rectSyncs;
 }
 
 // ---- Canvas, Graphic, VertexHelper ------------------------------------------------------------

@@ -67,12 +67,31 @@ public:
     void OnWorldEnter() override;
     void OnWorldExit() override;
 
+    /// What the layout pass last laid this element out from (its own fields, its transform's
+    /// local x, y, its parent's rectangle) and whether that left it settled: laying it out again
+    /// would change nothing. A copy starts unsettled, and so does an element after a sync
+    /// outside the pass (SetAnchoredPosition, ApplyLayout).
+    struct LaidOut {
+        Vector2 anchorMin{0.0f}, anchorMax{0.0f}, pivot{0.0f}, sizeDelta{0.0f};
+        Vector2 anchored{0.0f}, local{0.0f};
+        Rect parentRect;
+        bool settled = false;
+        LaidOut() = default;
+        LaidOut(const LaidOut&) {}
+        LaidOut& operator=(const LaidOut&) {
+            settled = false;
+            return *this;
+        }
+    };
+
 private:
     friend struct UIInternal;
-    void Sync(bool anchoredWins);
+    /// `parentRect`, when given, receives the parent's rectangle the sync placed the element in.
+    void Sync(bool anchoredWins, Rect* parentRect = nullptr);
     Vector2 lastLocal_{0.0f};    ///< the local x, y this component last wrote or read
     Vector2 lastAnchored_{0.0f}; ///< anchoredPosition at that time
     bool inWorld_ = false;       ///< between OnWorldEnter and OnWorldExit
+    LaidOut laidOut_;
 };
 
 /// The root of a UI tree. Canvases draw after the 3D scene, lower sortingOrder first; a canvas

@@ -35,11 +35,12 @@ struct UIState {
 };
 
 /// The component as a T when it is exactly a T. The UI's component types are final, so this
-/// answers what dynamic_cast would, for a fraction of its cost on the per-frame walks.
+/// answers what dynamic_cast would, by the class's type tag, for a fraction of its cost on the
+/// per-frame walks.
 template <class T>
 T* As(Component* c) {
     static_assert(std::is_final_v<T>);
-    return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    return c && c->TypeTag() == T::StaticTypeTag() ? static_cast<T*>(c) : nullptr;
 }
 template <class T>
 T* Find(const GameObject* go) {
@@ -56,14 +57,12 @@ inline Graphic* AsGraphic(Component* c) {
 }
 
 /// The UI's books of one world (World::Local): its canvases and toggles in the order they joined,
-/// and the counters the layout pass keys its cached view on.
+/// and the counter the layout pass keys its index of the canvas trees on.
 struct UIBooks {
     std::vector<Ref<Canvas>> canvases;
     std::vector<Ref<Toggle>> toggles;
     /// Bumped whenever a canvas, rect transform, toggle or input field joins or leaves the world.
     uint64_t structureGeneration = 1;
-    /// Bumped by every RectTransform sync (inside the layout pass or not).
-    uint64_t rectSyncs = 0;
     /// Mesh effects whose failure was logged (one line per effect; a slot reused by a new
     /// effect is a new handle and reports again).
     std::set<Handle> reportedEffects;
@@ -87,7 +86,7 @@ struct UIInternal {
     static UIBooks& Books();
     static UIBooks& BooksOf(const Component& c);
     /// A canvas, rect transform, toggle or input field of c's world joined or left it: the
-    /// layout pass's cached view of the canvas trees is rebuilt.
+    /// layout pass indexes the canvas trees again.
     static void StructureChanged(const Component& c) { ++BooksOf(c).structureGeneration; }
     /// The root canvases as the layout pass sees them now (the cached trees are checked first).
     static UIRoots RootCanvases();
@@ -115,6 +114,12 @@ struct UIInternal {
     static void PlaceScreenRoot(GameObject* root, RectTransform* rt, Vector2 canvasSize);
     static Vector2 LastLocal(const RectTransform& rt) { return rt.lastLocal_; }
     static Vector2 LastAnchored(const RectTransform& rt) { return rt.lastAnchored_; }
+    static RectTransform::LaidOut& LaidOutOf(RectTransform& rt) { return rt.laidOut_; }
+    /// The layout pass's sync of one element; `parentRect` receives the rectangle it was placed in.
+    static void ApplyLayout(RectTransform& rt, Rect& parentRect) { rt.Sync(false, &parentRect); }
+    /// The element's rectangle inside `parentRect` / of the given size (what rect() works out).
+    static Rect RectIn(const RectTransform& rt, const Rect& parentRect);
+    static Rect SizedRect(const RectTransform& rt, Vector2 size);
     /// The rectangle (local, pivot at the origin) children of `go` are laid out in.
     static Rect ParentRectOf(const GameObject* go);
     static bool IsScreenRoot(const GameObject* go);

@@ -1,28 +1,31 @@
-// The layout pass, kept incremental. The canvas trees are flattened once (every object under a
-// root canvas, depth first, with its rect transforms, toggles and input fields) and reused while
-// nothing joined, left or moved in the hierarchy. Each pass then re-runs an element's layout
-// only when something it reads differs from what the pass saw when that element last came out
-// settled: its anchors, pivot or anchored position, its transform's local position, the
-// rectangle of an ancestor, the canvas size. Values are compared bit for bit and an element
-// whose layout just changed something is laid out again the next pass, so the results are
-// those of laying out everything every pass.
+// The layout pass, kept incremental. An element is laid out only when something its layout
+// reads differs from what it was last laid out from, or when that last layout left it unsettled
+// (it changed something, so doing it again might change more). What it reads: its anchors,
+// pivot, size and anchored position, its transform's local x, y, and its parent's rectangle.
+// Each element keeps its own record of those (RectTransform::LaidOut), compared bit for bit; a
+// sync outside the pass unsettles it, and so does a copy. So the results are those of laying out
+// everything every pass, and an element that joins a tree, or a tree that is indexed again,
+// costs only what actually changed.
 //
-// Most passes find nothing to do (in a match, well under one frame in a hundred changes
-// anything the layout reads), so that case is kept to a straight run over the flattened rect
-// transforms: each keeps what it looked like when the pass last left it, and a tree whose
-// elements all still look exactly like that, and came out settled, needs no layout at all.
-// Only from the first element that differs does a tree go through the element by element walk.
+// To find the elements without walking the hierarchy, the canvas trees are indexed once (every
+// object under a root canvas, depth first, with its rect transforms, toggles and input fields),
+// and each pass runs straight down the indexed rect transforms. A tree whose elements all still
+// match their records needs no layout at all; from the first one that differs, the tree goes
+// through the element by element walk, which lays out again everything under an element whose
+// rectangle changed. Indexing a tree works out every element's parent rectangle top down, and an
+// element whose record says it was laid out in another one (it or something above it moved to
+// another parent, a rect transform came or went above it) is unsettled.
 //
-// The flattened trees are known to be current without walking them while the registry
-// generation (canvases, rect transforms, toggles and input fields joining or leaving), the
-// hierarchy epoch (any SetParent) and the object table's removal count all stand, and each root
-// canvas keeps its render mode and sorting order. What can still join a tree then is an object
-// created under one of its objects, or a component added to one, and whatever of those the
-// layout reads registers. Templates are the exception: they never join the world, so nothing
-// registers for what is made under them (a template gets into a live tree only by SetParent,
-// which the epoch sees), and the flattened templates are checked one by one. When a counter
-// moved, the whole flattened view is checked: every object's liveness, parent, child count and
-// component count, and the chain of objects above each root.
+// The index is known to be current without walking it while the registry generation (canvases,
+// rect transforms, toggles and input fields joining or leaving), the hierarchy epoch (any
+// SetParent) and the world's removal count all stand, and each root canvas keeps its render mode
+// and sorting order. What can still join a tree then is an object created under one of its
+// objects, or a component added to one, and whatever of those the layout reads registers.
+// Templates are the exception: they never join the world, so nothing registers for what is made
+// under them (a template gets into a live tree only by SetParent, which the epoch sees), and the
+// indexed templates are checked one by one. When a counter moved, the whole index is checked:
+// every object's liveness, parent, child count and component count, and the chain of objects
+// above each root.
 //
 // Toggles and input fields are synced every pass (they read fields that game code sets freely;
 // there are few of them).
@@ -54,31 +57,14 @@ UIRoots ScanRootCanvases() {
     return r;
 }
 
-// A rect transform as the pass last left it.
+// A rect transform in the index; what it was last laid out from is its own (LaidOut).
 struct Watch {
     RectTransform* rt = nullptr;
     const Transform* transform = nullptr;
     uint32_t node = 0; ///< the node it belongs to
-    bool unsettled = true; ///< its last layout changed something (or it was never laid out)
-    // What the element's own rectangle was made from, then its placement: the anchored
-    // position, the transform's local x, y and the component's own record of its last sync.
-    Vector2 anchorMin{0.0f}, anchorMax{0.0f}, pivot{0.0f}, sizeDelta{0.0f};
-    Vector2 anchored{0.0f}, local{0.0f}, lastLocal{0.0f}, lastAnchored{0.0f};
-
-    void KeepRect() {
-        anchorMin = rt->anchorMin;
-        anchorMax = rt->anchorMax;
-        pivot = rt->pivot;
-        sizeDelta = rt->sizeDelta;
-    }
-    void KeepPlacement() {
-        const Vector3 lp = transform->localPosition();
-        anchored = rt->anchoredPosition;
-        local = Vector2(lp.x, lp.y);
-        lastLocal = UIInternal::LastLocal(*rt);
-        lastAnchored = UIInternal::LastAnchored(*rt);
-    }
 };
+
+using LaidOut = RectTransform::LaidOut;
 
 uint64_t Bits(Vector2 v) {
     uint64_t b;
@@ -92,23 +78,31 @@ uint32_t Bits32(float f) {
     return b;
 }
 
-// Nonzero when the element's rectangle differs in any bit from how the pass left it.
-uint64_t RectMoved(const Watch& w) {
-    const RectTransform& rt = *w.rt;
-    return (Bits(rt.anchorMin) ^ Bits(w.anchorMin)) | (Bits(rt.anchorMax) ^ Bits(w.anchorMax)) |
-           (Bits(rt.pivot) ^ Bits(w.pivot)) | (Bits(rt.sizeDelta) ^ Bits(w.sizeDelta));
+bool SameRect(const Rect& a, const Rect& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Nonzero when the element's rectangle differs in any bit from what it was last laid out from.
+uint64_t RectMoved(const RectTransform& rt, const LaidOut& r) {
+    return (Bits(rt.anchorMin) ^ Bits(r.anchorMin)) | (Bits(rt.anchorMax) ^ Bits(r.anchorMax)) |
+           (Bits(rt.pivot) ^ Bits(r.pivot)) | (Bits(rt.sizeDelta) ^ Bits(r.sizeDelta));
 }
-// The same for the rectangle and the placement.
+// The same for the rectangle and the placement, and nonzero for an element left unsettled.
 uint64_t Moved(const Watch& w) {
     const RectTransform& rt = *w.rt;
-    const Transform& t = *w.transform;
-    return RectMoved(w) | (Bits(rt.anchoredPosition) ^ Bits(w.anchored)) |
-           (Bits32(t.localPosition().x) ^ Bits32(w.local.x)) | (Bits32(t.localPosition().y) ^ Bits32(w.local.y));
+    const LaidOut& r = UIInternal::LaidOutOf(*w.rt);
+    const Vector3 lp = w.transform->localPosition();
+    return RectMoved(rt, r) | (Bits(rt.anchoredPosition) ^ Bits(r.anchored)) | (Bits32(lp.x) ^ Bits32(r.local.x)) |
+           (Bits32(lp.y) ^ Bits32(r.local.y)) | (r.settled ? 0u : 1u);
 }
-// The component's record of its last sync (only a sync changes it).
-uint64_t SyncMoved(const Watch& w) {
-    return (Bits(UIInternal::LastLocal(*w.rt)) ^ Bits(w.lastLocal)) |
-           (Bits(UIInternal::LastAnchored(*w.rt)) ^ Bits(w.lastAnchored));
+// A canvas root is not placed by its anchors: only its rectangle counts.
+uint64_t RootMoved(const Watch& w) {
+    const LaidOut& r = UIInternal::LaidOutOf(*w.rt);
+    return RectMoved(*w.rt, r) | (r.settled ? 0u : 1u);
+}
+void KeepRect(const RectTransform& rt, LaidOut& r) {
+    r.anchorMin = rt.anchorMin;
+    r.anchorMax = rt.anchorMax;
+    r.pivot = rt.pivot;
+    r.sizeDelta = rt.sizeDelta;
 }
 
 struct Item {
@@ -146,7 +140,6 @@ struct Tree {
     bool screen = false;
     bool eager = false;     ///< laid out whole every pass (its rectangles depend on things outside it)
     bool controls = false;  ///< has toggles or input fields (synced every pass)
-    bool unsettled = true;  ///< some element's last layout changed something
     int sortingOrder = 0;
     Canvas::RenderMode renderMode = Canvas::RenderMode::ScreenSpaceOverlay;
     uint32_t first = 0, end = 0;
@@ -162,10 +155,6 @@ struct LayoutCache {
     uint64_t removals = 0;
     bool haveSize = false;
     Vector2 canvasSize{0.0f};
-    /// What UIBooks::rectSyncs would read now had nothing synced since the last pass but the
-    /// pass itself.
-    uint64_t syncs = 0;
-    uint64_t ownSyncs = 0; ///< syncs the current pass ran
     UIRoots roots;
     std::vector<Tree> trees; ///< in layout order: screen roots, then world roots
     std::vector<Node> nodes;
@@ -174,7 +163,10 @@ struct LayoutCache {
     std::vector<Above> above;
     std::vector<uint32_t> templates; ///< nodes of template objects (nothing registers for them)
 
-    void Flatten(GameObject* go) {
+    // Lists the object and everything under it. `parentRect` is the rectangle its parent lays
+    // it out in now: an element last laid out in another one (it or one above it moved to
+    // another parent, a rect transform came or went above it) is unsettled.
+    void Flatten(GameObject* go, const Rect& parentRect, bool isRoot, Vector2 canvasSize) {
         const uint32_t index = static_cast<uint32_t>(nodes.size());
         Node n;
         n.object = go->handle();
@@ -184,6 +176,7 @@ struct LayoutCache {
         n.children = go->transform->children().size();
         n.components = go->components().size();
         n.firstItem = static_cast<uint32_t>(items.size());
+        RectTransform* own = nullptr;
         for (const auto& c : go->components()) {
             Component* p = c.get();
             Item it;
@@ -191,12 +184,10 @@ struct LayoutCache {
             if (auto* rt = As<RectTransform>(p)) {
                 it.kind = Item::Kind::Rect;
                 it.watch = static_cast<uint32_t>(watches.size());
-                Watch w;
-                w.rt = rt;
-                w.transform = go->transform;
-                w.node = index;
-                w.KeepRect();
-                watches.push_back(w);
+                watches.push_back(Watch{rt, go->transform, index});
+                LaidOut& r = UIInternal::LaidOutOf(*rt);
+                if (!isRoot && !SameRect(r.parentRect, parentRect)) r.settled = false;
+                if (!own) own = rt;
             } else if (As<Toggle>(p)) {
                 it.kind = Item::Kind::Toggle;
             } else if (As<InputField>(p)) {
@@ -212,11 +203,19 @@ struct LayoutCache {
             if (!UIInternal::InWorld(items[k].component)) n.checkAlive = true;
         if (go->isTemplate()) templates.push_back(index);
         nodes.push_back(n);
-        for (Transform* child : go->transform->children()) Flatten(child->gameObject);
+        // What the children are laid out in (UIInternal::ParentRectOf).
+        Rect inner;
+        if (isRoot) {
+            if (own) inner = own->rect();
+            else if (UIInternal::IsScreenRoot(go)) inner = {-canvasSize.x * 0.5f, -canvasSize.y * 0.5f, canvasSize.x, canvasSize.y};
+        } else if (own) {
+            inner = UIInternal::RectIn(*own, parentRect);
+        }
+        for (Transform* child : go->transform->children()) Flatten(child->gameObject, inner, false, canvasSize);
         nodes[index].end = static_cast<uint32_t>(nodes.size());
     }
 
-    void AddTree(Canvas* c, bool screen) {
+    void AddTree(Canvas* c, bool screen, Vector2 canvasSize) {
         Tree t;
         t.canvas = c;
         t.screen = screen;
@@ -236,7 +235,7 @@ struct LayoutCache {
         t.first = static_cast<uint32_t>(nodes.size());
         t.firstItem = static_cast<uint32_t>(items.size());
         t.firstWatch = static_cast<uint32_t>(watches.size());
-        Flatten(root);
+        Flatten(root, Rect{}, true, canvasSize);
         t.end = static_cast<uint32_t>(nodes.size());
         t.endItem = static_cast<uint32_t>(items.size());
         t.endWatch = static_cast<uint32_t>(watches.size());
@@ -247,7 +246,7 @@ struct LayoutCache {
         trees.push_back(t);
     }
 
-    void Rebuild() {
+    void Rebuild(Vector2 canvasSize) {
         trees.clear();
         nodes.clear();
         items.clear();
@@ -255,8 +254,8 @@ struct LayoutCache {
         above.clear();
         templates.clear();
         roots = ScanRootCanvases();
-        for (Canvas* c : roots.screen) AddTree(c, true);
-        for (Canvas* c : roots.world) AddTree(c, false);
+        for (Canvas* c : roots.screen) AddTree(c, true, canvasSize);
+        for (Canvas* c : roots.world) AddTree(c, false, canvasSize);
         generation = UIInternal::Books().structureGeneration;
         valid = true;
     }
@@ -269,7 +268,7 @@ struct LayoutCache {
         return t->parent() == n.parent && t->children().size() == n.children;
     }
 
-    // True when the flattened trees still describe the hierarchy exactly.
+    // True when the index still describes the hierarchy exactly.
     bool Current() const {
         if (!valid || generation != UIInternal::Books().structureGeneration) return false;
         // The canvases are alive: leaving the world would have bumped the generation.
@@ -292,28 +291,21 @@ struct LayoutCache {
         return true;
     }
 
-    void Validate() {
-        if (!Current()) Rebuild();
+    void Validate(Vector2 canvasSize) {
+        if (!Current()) Rebuild(canvasSize);
         const World* world = World::Current();
         hierarchyEpoch = world ? world->hierarchyVersion() : 0;
         removals = world ? world->removals() : 0;
     }
 
-    // The first watch of a settled tree that looks different from how the pass left it
-    // (endWatch: none). `syncsRan`: a sync ran outside the pass since it last looked
-    // (SetAnchoredPosition, ApplyLayout), so the components' records of their last sync are
-    // compared too.
-    uint32_t FirstMoved(const Tree& tree, bool syncsRan) const {
+    // The first watch of the tree that differs from what it was last laid out from, or was left
+    // unsettled (endWatch: none).
+    uint32_t FirstMoved(const Tree& tree) const {
         const Watch* w = watches.data();
         for (uint32_t k = tree.firstWatch; k < tree.childWatch; ++k)
-            if (RectMoved(w[k])) return k;
-        if (syncsRan) {
-            for (uint32_t k = tree.childWatch; k < tree.endWatch; ++k)
-                if (Moved(w[k]) | SyncMoved(w[k])) return k;
-        } else {
-            for (uint32_t k = tree.childWatch; k < tree.endWatch; ++k)
-                if (Moved(w[k])) return k;
-        }
+            if (RootMoved(w[k])) return k;
+        for (uint32_t k = tree.childWatch; k < tree.endWatch; ++k)
+            if (Moved(w[k])) return k;
         return tree.endWatch;
     }
 
@@ -332,16 +324,15 @@ struct LayoutCache {
 
     // The element by element walk over one tree, from node `from` on (the nodes before it have
     // nothing to do). `all`: every element is laid out.
-    void LayOut(Tree& tree, uint32_t from, bool all, bool syncsRan, const std::string& composition);
+    void LayOut(const Tree& tree, uint32_t from, bool all, const std::string& composition);
 };
 
-void LayoutCache::LayOut(Tree& tree, uint32_t from, bool all, bool syncsRan, const std::string& composition) {
-    bool unsettled = false;
+void LayoutCache::LayOut(const Tree& tree, uint32_t from, bool all, const std::string& composition) {
     uint32_t changedUntil = from; // nodes before this sit under a changed rectangle
-    UIBooks& books = UIInternal::Books();
     for (uint32_t i = from; i < tree.end; ++i) {
         const Node& n = nodes[i];
         const bool forced = all || i < changedUntil;
+        const bool root = i == tree.first; // a canvas root: not placed by its anchors
         bool rectChanged = false;
         for (uint32_t k = n.firstItem; k < n.endItem; ++k) {
             const Item& it = items[k];
@@ -349,44 +340,36 @@ void LayoutCache::LayOut(Tree& tree, uint32_t from, bool all, bool syncsRan, con
                 SyncControl(it, composition);
                 continue;
             }
-            Watch& w = watches[it.watch];
-            const bool root = i == tree.first; // a canvas root: not placed by its anchors
-            // Settled and looking as the pass left it, with nothing changed above: nothing to do.
-            if (!forced && !w.unsettled &&
-                (root ? RectMoved(w) : Moved(w) | (syncsRan ? SyncMoved(w) : 0)) == 0)
-                continue;
-            RectTransform* rt = w.rt;
-            if (RectMoved(w)) {
-                w.KeepRect();
+            const Watch& w = watches[it.watch];
+            RectTransform& rt = *w.rt;
+            LaidOut& r = UIInternal::LaidOutOf(rt);
+            // Laid out from exactly what it shows now, and settled, with nothing changed above.
+            if (!forced && (root ? RootMoved(w) : Moved(w)) == 0) continue;
+            if (RectMoved(rt, r) || (root && !r.settled)) {
+                KeepRect(rt, r);
                 rectChanged = true;
-                w.unsettled = true;
             }
             if (root) {
-                w.unsettled = false;
+                r.settled = true;
                 continue;
             }
             const Vector3 lp = n.transform->localPosition();
-            const Vector2 local(lp.x, lp.y);
-            const Vector2 lastLocal = UIInternal::LastLocal(*rt), lastAnchored = UIInternal::LastAnchored(*rt);
-            if (forced || w.unsettled || !Same(lastLocal, local) || !Same(lastAnchored, rt->anchoredPosition)) {
-                const Vector2 anchored = rt->anchoredPosition;
-                const uint64_t syncsBefore = books.rectSyncs;
-                rt->ApplyLayout();
-                ownSyncs += books.rectSyncs - syncsBefore;
-                const Vector3 after = n.transform->localPosition();
-                w.unsettled = !Same(anchored, rt->anchoredPosition) || !Same(local, Vector2(after.x, after.y)) ||
-                              !Same(lastLocal, UIInternal::LastLocal(*rt)) ||
-                              !Same(lastAnchored, UIInternal::LastAnchored(*rt));
-            }
-            w.KeepPlacement();
-            unsettled = unsettled || w.unsettled;
+            const Vector2 local(lp.x, lp.y), anchored = rt.anchoredPosition;
+            const Vector2 lastLocal = UIInternal::LastLocal(rt), lastAnchored = UIInternal::LastAnchored(rt);
+            Rect parentRect;
+            UIInternal::ApplyLayout(rt, parentRect);
+            const Vector3 after = n.transform->localPosition();
+            r.anchored = rt.anchoredPosition;
+            r.local = Vector2(after.x, after.y);
+            r.parentRect = parentRect;
+            r.settled = Same(anchored, r.anchored) && Same(local, r.local) && Same(lastLocal, UIInternal::LastLocal(rt)) &&
+                        Same(lastAnchored, UIInternal::LastAnchored(rt));
         }
         if (rectChanged) changedUntil = std::max(changedUntil, n.end);
     }
-    tree.unsettled = unsettled;
 }
 
-/// The layout pass's cached view of the current world's canvas trees (one per world).
+/// The layout pass's index of the current world's canvas trees (one per world).
 LayoutCache& Cache() {
     if (World* w = World::Current()) return w->Local<LayoutCache>();
     static LayoutCache none; // no world: nothing to lay out, nothing kept
@@ -405,35 +388,28 @@ bool UIInternal::InWorld(const Component* c) {
 
 UIRoots UIInternal::RootCanvases() {
     LayoutCache& c = Cache();
-    c.Validate();
+    c.Validate(EventSystem::CanvasSize());
     return c.roots;
 }
 
 void UIInternal::LayoutPass(Vector2 cs, const std::string& composition) {
     LayoutCache& c = Cache();
-    c.Validate();
+    c.Validate(cs);
     const bool resized = !c.haveSize || !Same(cs, c.canvasSize);
     c.canvasSize = cs;
     c.haveSize = true;
-    UIBooks& books = Books();
-    const bool syncsRan = books.rectSyncs != c.syncs;
-    const uint64_t syncsBefore = books.rectSyncs;
-    c.ownSyncs = 0;
-    for (Tree& tree : c.trees) {
+    for (const Tree& tree : c.trees) {
         if (tree.screen) PlaceScreenRoot(tree.canvas->gameObject, tree.rootRect, cs);
-        if (resized || tree.eager || tree.unsettled) {
-            c.LayOut(tree, tree.first, resized || tree.eager, syncsRan, composition);
+        if (resized || tree.eager) {
+            c.LayOut(tree, tree.first, true, composition);
             continue;
         }
-        const uint32_t moved = c.FirstMoved(tree, syncsRan);
+        const uint32_t moved = c.FirstMoved(tree);
         if (moved == tree.endWatch) {
             if (tree.controls) c.SyncControls(tree, composition);
         } else {
             // Toggles and fields before the first moved element still want their sync.
-            c.LayOut(tree, tree.controls ? tree.first : c.watches[moved].node, false, syncsRan, composition);
+            c.LayOut(tree, tree.controls ? tree.first : c.watches[moved].node, false, composition);
         }
     }
-    // Only the pass's own syncs count as seen: one from elsewhere during the pass (a callback of
-    // a toggle's graphic) makes the next pass compare the records of the last sync too.
-    c.syncs = syncsBefore + c.ownSyncs;
 }
