@@ -22,6 +22,8 @@
 #ifdef TORNADO_HAVE_SDL
 #include <chrono>
 #include <thread>
+#include <GLES3/gl3.h>
+#include "platform/backend/sdl/GlRenderer.h"
 #include "platform/backend/sdl/OpenAlAudio.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/sdl/SdlInput.h"
@@ -748,6 +750,54 @@ TEST_F(GlRenderTest, TinyThingsAreDrawnAsTheirStandIns) {
             EXPECT_GT(centre.r, centre.g + 60) << c.distance;
         }
     }
+}
+
+// Put off to the next frame, the window still gets every frame whole and in order: `show` comes
+// once the window holds the last frame, never before the first one is out, and a capture in
+// between is of the frame it is asked for.
+TEST_F(GlRenderTest, OutputPutOffToTheNextFrameShowsEachFrameWholeAndInOrder) {
+    glr::RendererSettings settings;
+    settings.renderScale = 0.5f;
+    settings.presentNextFrame = true;
+    glr::GlRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.Init(settings, &error)) << error;
+    // Looking straight down at nothing: the scene is the fog colour; a panel over the left half.
+    auto frame = [](glm::vec3 fog, glm::vec4 panel) {
+        render::FrameData f;
+        f.camera.view = render::LookAtView({0, 10, 0}, {0, 0, 0.01f});
+        f.environment.fogColor = fog;
+        render::UIBatch half;
+        for (glm::vec2 p : {glm::vec2(0, 0), glm::vec2(960, 0), glm::vec2(960, 1080), glm::vec2(0, 0), glm::vec2(960, 1080),
+                            glm::vec2(0, 1080)})
+            half.vertices.push_back(render::UIVertex{p, {0, 0}, panel});
+        f.ui.push_back(half);
+        return f;
+    };
+    auto windowPixel = [](int x, int y) {
+        uint8_t p[4] = {};
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return glm::ivec3(p[0], p[1], p[2]);
+    };
+    const render::FrameData first = frame({1, 0, 0}, {0, 1, 0, 1}), second = frame({0, 0, 1}, {1, 1, 0, 1});
+    std::vector<std::pair<glm::ivec3, glm::ivec3>> shown; // panel, scene
+    auto show = [&] { shown.emplace_back(windowPixel(40, 90), windowPixel(280, 90)); };
+    renderer.Render(first, 320, 180, show);
+    EXPECT_TRUE(shown.empty()) << "nothing is out before the first frame's output is drawn";
+    render::TextureData captured;
+    ASSERT_TRUE(renderer.Capture(second, 320, 180, captured));
+    EXPECT_EQ(glm::ivec3(captured.pixels[4 * (90 * 320 + 280)], captured.pixels[4 * (90 * 320 + 280) + 1],
+                         captured.pixels[4 * (90 * 320 + 280) + 2]),
+              glm::ivec3(0, 0, 255));
+    renderer.Render(first, 320, 180, show);
+    renderer.Render(second, 320, 180, show);
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& [panel, scene] : shown) {
+        EXPECT_EQ(panel, glm::ivec3(0, 255, 0)) << "the first frame's panel";
+        EXPECT_EQ(scene, glm::ivec3(255, 0, 0)) << "over the first frame's scene";
+    }
+    renderer.Shutdown();
 }
 
 TEST_F(GlRenderTest, SurvivesEmptyBrokenAndTinyFrames) {

@@ -151,14 +151,14 @@ void GlRenderer::Impl::DrawBlended(const render::FrameData& frame, const View& v
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::Impl::DrawUi(const render::FrameData& frame, int width, int height) {
+void GlRenderer::Impl::DrawUi(int width, int height) {
     if (uiRuns.empty()) return;
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     PremultipliedOver();
-    const glm::vec2 canvas = Canvas(frame);
+    const glm::vec2 canvas = uiCanvas;
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertexGpu)), uiVertices.data(),
@@ -188,8 +188,7 @@ void GlRenderer::Impl::DrawUi(const render::FrameData& frame, int width, int hei
     glEnable(GL_DEPTH_TEST);
 }
 
-void GlRenderer::Impl::Present(GLuint target, int width, int height, const std::function<void()>& beforeOutput) {
-    if (beforeOutput) beforeOutput();
+void GlRenderer::Impl::Present(GLuint target, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);

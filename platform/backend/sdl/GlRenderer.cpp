@@ -1,9 +1,10 @@
 // One frame of the GL renderer, in this order: collect the opaque items and draw them into the
 // offscreen scene image at the render scale (handed to the drawing threads as they come), blob
 // shadows, the sky; then collect the particles and the blended order and draw them back to front;
-// scale the scene image up over the output; draw the UI at full resolution. A capture draws the
-// same frame offscreen and reads it back. The parts live in GlResources.cpp, GlSceneCollect.cpp
-// and GlPasses.cpp (see GlRendererImpl.h).
+// scale the scene image up over the output; draw the UI at full resolution. With
+// presentNextFrame the last two wait for the start of the next frame. A capture draws the same
+// frame offscreen, all of it at once, and reads it back. The parts live in GlResources.cpp,
+// GlSceneCollect.cpp and GlPasses.cpp (see GlRendererImpl.h).
 #include "platform/backend/sdl/GlRendererImpl.h"
 
 #include <algorithm>
@@ -16,15 +17,44 @@
 namespace glr {
 
 void GlRenderer::Impl::Render(const render::FrameData& frame, int width, int height, GLuint target,
-            const std::function<void()>& beforeOutput) {
+                              const std::function<void()>& show) {
     stats = FrameStats{};
     if (!initialised || width <= 0 || height <= 0) return;
+    const bool deferred = settings.presentNextFrame && target == 0;
+    if (deferred) {
+        // The last frame's scene has been shaded while the game ran its update: out with it,
+        // before anything of this frame is sent (the swap waits for all that is).
+        DrawSentOutput(width, height);
+        if (output == Output::Drawn && show) show();
+        output = Output::None;
+    }
+    if (!RenderScene(frame, width, height)) return;
+    CollectUi(frame, width, height);
+    if (deferred) {
+        output = Output::Sent;
+        glBindVertexArray(0);
+        return;
+    }
+    Present(target, width, height);
+    DrawUi(width, height);
+    glBindVertexArray(0);
+    if (show) show();
+}
+
+void GlRenderer::Impl::DrawSentOutput(int width, int height) {
+    if (output != Output::Sent) return;
+    Present(0, width, height);
+    DrawUi(width, height);
+    output = Output::Drawn;
+}
+
+bool GlRenderer::Impl::RenderScene(const render::FrameData& frame, int width, int height) {
     DropReleasedMeshes();
     const float scale = std::isfinite(settings.renderScale) ? std::clamp(settings.renderScale, 0.25f, 1.0f) : 1.0f;
     if (!EnsureSceneTarget(std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale))),
                            std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale))))) {
         Debug::LogError("renderer: no offscreen target for the scene");
-        return;
+        return false;
     }
     stats.sceneWidth = sceneWidth;
     stats.sceneHeight = sceneHeight;
@@ -106,14 +136,12 @@ void GlRenderer::Impl::Render(const render::FrameData& frame, int width, int hei
     }
     DrawBlended(frame, view);
     glFlush();
-    CollectUi(frame, width, height);
-    Present(target, width, height, beforeOutput);
-    DrawUi(frame, width, height);
-    glBindVertexArray(0);
+    return true;
 }
 
 bool GlRenderer::Impl::Capture(const render::FrameData& frame, int width, int height, render::TextureData& out) {
     if (!initialised || width <= 0 || height <= 0 || !EnsureCaptureTarget(width, height)) return false;
+    DrawSentOutput(width, height); // the capture reuses the scene image and the UI's vertices
     const FrameStats shown = stats; // the stats keep describing what the window shows
     Render(frame, width, height, captureFbo, {});
     stats = shown;
@@ -144,8 +172,8 @@ bool GlRenderer::Impl::Capture(const render::FrameData& frame, int width, int he
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 bool GlRenderer::Init(const RendererSettings& settings, std::string* error) { return impl_->Init(settings, error); }
-void GlRenderer::Render(const render::FrameData& frame, int width, int height, const std::function<void()>& beforeOutput) {
-    impl_->Render(frame, width, height, 0, beforeOutput);
+void GlRenderer::Render(const render::FrameData& frame, int width, int height, const std::function<void()>& show) {
+    impl_->Render(frame, width, height, 0, show);
 }
 bool GlRenderer::Capture(const render::FrameData& frame, int width, int height, render::TextureData& out) {
     return impl_->Capture(frame, width, height, out);

@@ -13,7 +13,8 @@
 //
 // Frame order: opaque items (big near ones first, the ground-sized ones last), blob shadows, the
 // sky dome, blended things back to front, all into an offscreen image at the render scale; that
-// image scaled up over the output; the UI at full resolution.
+// image scaled up over the output; the UI at full resolution. With presentNextFrame the last two
+// are drawn at the start of the next frame's call instead.
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,13 @@ struct RendererSettings {
     /// drawn as its mesh's stand-in (a box in the mesh's colours, render::MakeStandIn): a person
     /// a few pixels tall costs 12 triangles instead of hundreds. 0: never.
     float standInPixels = 6.0f;
+    /// The window gets a frame's scaled-up scene and UI at the start of the next frame's Render,
+    /// not at the end of its own. A renderer on the CPU (Mesa's llvmpipe) makes the thread that
+    /// samples an image wait until that image is drawn, and its swap waits for everything sent:
+    /// drawn at once, the output would keep this thread idle while the scene is shaded. Deferred,
+    /// the scene is shaded while the game runs the next update. The picture reaches the screen
+    /// when it would have anyway (the swap comes at the start of the next frame either way).
+    bool presentNextFrame = false;
 };
 
 /// What the last frame cost.
@@ -62,10 +70,11 @@ public:
 
     /// Compiles shaders and makes the built-in textures; needs a current GL ES 3 context.
     bool Init(const RendererSettings& settings, std::string* error);
-    /// Draws the frame at width x height pixels into the window (framebuffer 0). `beforeOutput`
-    /// is called once, after the offscreen scene is sent and just before the window is drawn to
-    /// (a backend can show the previous frame there).
-    void Render(const render::FrameData& frame, int width, int height, const std::function<void()>& beforeOutput = {});
+    /// Draws the frame at width x height pixels into the window (framebuffer 0). `show` is called
+    /// each time the window holds a whole frame, before anything more is sent (a backend swaps
+    /// there): at the end of this call, or with presentNextFrame early in the next one (not on
+    /// the first frame).
+    void Render(const render::FrameData& frame, int width, int height, const std::function<void()>& show = {});
     /// Draws the frame offscreen and reads it back as RGBA8, rows top to bottom, alpha 255.
     bool Capture(const render::FrameData& frame, int width, int height, render::TextureData& out);
     /// Draw calls of the last frame.

@@ -263,6 +263,11 @@ struct GlRenderer::Impl {
     std::vector<BlobVertex> blobs; // four corners per shadow
     std::vector<UiVertexGpu> uiVertices;
     std::vector<UiRun> uiRuns;
+    glm::vec2 uiCanvas{1920.0f, 1080.0f}; // the canvas the collected UI is laid out on
+    // With presentNextFrame: where the last frame's output stands. Sent: its scene image and
+    // collected UI are still to be drawn to the window; Drawn: they are, not yet shown.
+    enum class Output : uint8_t { None, Sent, Drawn };
+    Output output = Output::None;
 
     // ---- resources (GlResources.cpp) -------------------------------------------------------------
 
@@ -365,6 +370,10 @@ struct GlRenderer::Impl {
     // The UI in list order; consecutive batches of one texture and kind are one draw.
     void CollectUi(const render::FrameData& frame, int width, int height);
 
+    // The 3D scene of the frame into the scene image, everything up to the blended things; false
+    // when there is no scene image to draw into.
+    bool RenderScene(const render::FrameData& frame, int width, int height);
+
     // ---- drawing (GlPasses.cpp) ------------------------------------------------------------------
 
     // Draws `count` quads from quad `first` of the VAO's buffer, re-pointed by `point`, in draws
@@ -386,16 +395,20 @@ struct GlRenderer::Impl {
     // Transparent items and particle batches, back to front.
     void DrawBlended(const render::FrameData& frame, const View& view);
 
-    void DrawUi(const render::FrameData& frame, int width, int height);
+    // The collected UI over the output.
+    void DrawUi(int width, int height);
 
     // The scene image scaled up over the whole output (one triangle; no depth, no blending).
-    // `beforeOutput` runs just before the output is first drawn to.
-    void Present(GLuint target, int width, int height, const std::function<void()>& beforeOutput);
+    void Present(GLuint target, int width, int height);
+
+    // With presentNextFrame: the last frame's output drawn to the window if it is still to be.
+    void DrawSentOutput(int width, int height);
 
     // ---- the frame (GlRenderer.cpp) --------------------------------------------------------------
 
-    void Render(const render::FrameData& frame, int width, int height, GLuint target,
-                const std::function<void()>& beforeOutput);
+    // Draws the frame into `target`; with presentNextFrame and the window as the target, first
+    // the last frame's output (then `show`), then this frame's scene only.
+    void Render(const render::FrameData& frame, int width, int height, GLuint target, const std::function<void()>& show);
 
     bool Capture(const render::FrameData& frame, int width, int height, render::TextureData& out);
 };

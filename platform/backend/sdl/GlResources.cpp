@@ -500,6 +500,7 @@ void GlRenderer::Impl::Shutdown() {
     sceneFbo = sceneColor = sceneDepth = 0;
     captureWidth = captureHeight = sceneWidth = sceneHeight = 0;
     initialised = false;
+    output = Output::None;
 }
 
 }  // namespace glr

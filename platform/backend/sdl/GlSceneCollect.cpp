@@ -272,6 +272,7 @@ glm::vec2 GlRenderer::Impl::Canvas(const render::FrameData& frame) {
 void GlRenderer::Impl::CollectUi(const render::FrameData& frame, int width, int height) {
     uiVertices.clear();
     uiRuns.clear();
+    uiCanvas = Canvas(frame);
     const glm::vec2 pixels = glm::vec2(static_cast<float>(width), static_cast<float>(height)) / Canvas(frame);
     for (const render::UIBatch& batch : frame.ui) {
         const size_t usable = batch.vertices.size() - batch.vertices.size() % 3;

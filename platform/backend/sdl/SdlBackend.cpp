@@ -56,10 +56,6 @@ struct SdlBackend::Impl {
     bool presented = false;
     bool minimised = false;
     bool vsync = false;
-    // A software renderer's swap waits for all its threads' shading: the swap is put off until
-    // the next frame is about to draw to the window (one frame shows a few milliseconds later).
-    bool swapLate = false;
-    bool swapPending = false;
     int refreshRate = 0;
     Clock::time_point nextFrame = Clock::now();
 
@@ -141,7 +137,7 @@ std::unique_ptr<SdlBackend> MakeSdlBackend(const SdlBackendOptions& options, std
     if (!options.standIns) settings.standInPixels = 0.0f;
     settings.renderScale = options.renderScale > 0.0f ? options.renderScale : AutoRenderScale(rendererName);
     settings.roundParticlesAsPoints = SoftwareRenderer(rendererName);
-    impl->swapLate = SoftwareRenderer(rendererName);
+    settings.presentNextFrame = SoftwareRenderer(rendererName);
     std::string why;
     if (!impl->renderer.Init(settings, &why)) return fail("renderer: " + why);
     Debug::Log("renderer: " + rendererName + ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
@@ -199,18 +195,7 @@ void SdlBackend::Present(const render::FrameData& frame) {
     int w = 0, h = 0;
     m.Drawable(w, h);
     if (w <= 0 || h <= 0) return;
-    if (m.swapLate) {
-        // The last frame goes to the screen only once this one's scene is drawn and the window
-        // is about to be drawn to: its final draws (the UI) are shaded by the rasteriser's
-        // threads meanwhile, while this thread runs the game and sends the new scene.
-        m.renderer.Render(frame, w, h, [&m] {
-            if (m.swapPending) SDL_GL_SwapWindow(m.window);
-        });
-        m.swapPending = true;
-    } else {
-        m.renderer.Render(frame, w, h);
-        SDL_GL_SwapWindow(m.window);
-    }
+    m.renderer.Render(frame, w, h, [&m] { SDL_GL_SwapWindow(m.window); });
     m.lastFrame = frame; // copies into kept capacity: no allocation once the scene has settled
     m.presented = true;
 }
