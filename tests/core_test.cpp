@@ -503,6 +503,34 @@ TEST_F(CoreTest, TransformPlacementAndParenting) {
     EXPECT_EQ(vec3::MoveTowards({0, 0, 0}, {0, 0.1f, 0}, 0.35f), Vector3(0, 0.1f, 0));
 }
 
+// A turn in world space is about the world axis whatever is above: no parent, a parent that is
+// only moved (a gold piece lying in the map), a turned one (the piece in a tornado's spiral).
+TEST_F(CoreTest, WorldTurnIsAboutTheWorldAxisUnderAnyParent) {
+    const Quaternion turn = glm::angleAxis(glm::radians(2.0f), vec3::up);
+    const Quaternion tilt = EulerToQuat({30, 0, 10});
+    struct Case {
+        const char* name;
+        bool parent;
+        Vector3 parentEuler;
+    };
+    for (const Case& k : {Case{"root", false, {}}, Case{"moved", true, {0, 0, 0}}, Case{"turned", true, {20, 70, 5}}}) {
+        SCOPED_TRACE(k.name);
+        GameObject* p = GameObject::Create("p");
+        p->transform->SetPosition({4, 1, -3});
+        p->transform->SetEulerAngles(k.parentEuler);
+        GameObject* c = GameObject::Create("c", k.parent ? p->transform : nullptr);
+        c->transform->SetLocalRotation(tilt);
+        for (int i = 0; i < 3; i++) {
+            const Quaternion before = c->transform->rotation();
+            c->transform->Turn(turn, Space::World);
+            EXPECT_NEAR(std::fabs(glm::dot(c->transform->rotation(), turn * before)), 1.0f, 1e-6f);
+        }
+        const Quaternion local = c->transform->localRotation();
+        c->transform->Turn(turn, Space::Self);
+        EXPECT_NEAR(std::fabs(glm::dot(c->transform->localRotation(), local * turn)), 1.0f, 1e-6f);
+    }
+}
+
 // World values are kept between changes: a parent's move changes the child's position but not
 // its rotation; a parent's turn changes both; one placement write sets all three.
 TEST_F(CoreTest, CachedWorldValuesFollowEveryChangeAbove) {

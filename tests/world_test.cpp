@@ -477,6 +477,10 @@ TEST_F(WorldScene, WorldPinwheelAndTankAndShortLivedEffect) {
     engine->Frames(3);
     const Quaternion expected = glm::angleAxis(glm::radians(30.0f), Vector3(0, 0, 1)) * start;
     EXPECT_NEAR(std::fabs(glm::dot(wheel->transform->rotation(), expected)), 1.0f, 1e-5f);
+    wheel->GetComponent<WinCanRot>()->speed = 20;  // a new speed takes at the next frame
+    engine->Frames(2);
+    const Quaternion faster = glm::angleAxis(glm::radians(70.0f), Vector3(0, 0, 1)) * start;
+    EXPECT_NEAR(std::fabs(glm::dot(wheel->transform->rotation(), faster)), 1.0f, 1e-5f);
     EXPECT_EQ(tc->tankHead.get(), turret->transform);
     EXPECT_EQ(tc->player.get(), playerGo->transform);
     EXPECT_TRUE(puffRef);

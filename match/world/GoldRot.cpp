@@ -1,8 +1,7 @@
 #include "match/world/GoldRot.h"
 
 void GoldRot::Update() {
-    // One frame's turn, the quaternion Transform::Rotate(vec3::up, kDegreesPerFrame, Space::World)
-    // builds on every call, worked out once: 150 gold pieces a frame need no sine and cosine each.
+    // One frame's turn, worked out once: 150 gold pieces a frame need no sine and cosine each.
     static const Quaternion kFrameTurn = glm::angleAxis(glm::radians(kDegreesPerFrame), glm::normalize(vec3::up));
-    transform->SetRotation(kFrameTurn * transform->rotation());
+    transform->Turn(kFrameTurn, Space::World);
 }

@@ -1,3 +1,9 @@
 #include "match/world/WinCanRot.h"
 
-void WinCanRot::Update() { transform->Rotate(vec3::forward, static_cast<float>(speed), Space::World); }
+void WinCanRot::Update() {
+    if (speed != turnSpeed_) {
+        turn_ = glm::angleAxis(glm::radians(static_cast<float>(speed)), glm::normalize(vec3::forward));
+        turnSpeed_ = speed;
+    }
+    transform->Turn(turn_, Space::World);
+}

@@ -10,4 +10,9 @@ public:
 
 protected:
     void Update() override;
+
+private:
+    // One frame's turn, worked out again only when `speed` changes (the one at rest is no turn).
+    Quaternion turn_{1.0f, 0.0f, 0.0f, 0.0f};
+    int turnSpeed_ = 0;
 };

@@ -171,21 +171,25 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
 }
 Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
 
-void Transform::Rotate(const Vector3& euler, Space relativeTo) {
-    Quaternion q = EulerToQuat(euler);
-    if (relativeTo == Space::Self)
-        SetLocalRotation(localRotation_ * q);
-    else
-        SetRotation(q * rotation());
-}
+namespace {
+/// Exactly no turn: under a parent turned by this, a child's world rotation is its local one
+/// (multiplying by it, or by its inverse, gives back the same numbers, but for the sign of a zero).
+bool Unturned(const Quaternion& q) { return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f; }
+} // namespace
+
+void Transform::Rotate(const Vector3& euler, Space relativeTo) { Turn(EulerToQuat(euler), relativeTo); }
 
 void Transform::Rotate(const Vector3& axis, float degrees, Space relativeTo) {
     if (glm::length(axis) == 0.0f) return;
-    Quaternion q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-    if (relativeTo == Space::Self)
-        SetLocalRotation(localRotation_ * q);
-    else
-        SetRotation(q * rotation());
+    Turn(glm::angleAxis(glm::radians(degrees), glm::normalize(axis)), relativeTo);
+}
+
+void Transform::Turn(const Quaternion& q, Space relativeTo) {
+    if (relativeTo == Space::Self) return SetLocalRotation(localRotation_ * q);
+    // Where the parent is not turned the world turn is the local one, with no round trip
+    // through the world rotation.
+    if (LocalIsWorld() || Unturned(parent_->rotation())) return SetLocalRotation(q * localRotation_);
+    SetRotation(q * rotation());
 }
 
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {

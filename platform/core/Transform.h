@@ -93,6 +93,9 @@ public:
     /// Rotates by Euler angles (degrees) about the object's own axes or the world axes.
     void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
     void Rotate(const Vector3& axis, float degrees, Space relativeTo = Space::Self);
+    /// Rotates by the turn `q` (a unit quaternion, such as one frame's spin worked out once)
+    /// about the object's own axes or the world axes.
+    void Turn(const Quaternion& q, Space relativeTo = Space::Self);
     /// Rotates about `axis` through `point` (world space), moving and turning the object.
     void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
     /// Turns so that forward points at `target` (world space).
