@@ -5,7 +5,8 @@
 #include "frontend/LoadingBar.h"
 #include "frontend/StartUI.h"
 #include "platform/bridge/HostBridge.h"
-#include "platform/engine/Engine.h"
+#include "platform/core/World.h"
+#include "platform/input/InputState.h"
 #include "platform/device/Log.h"
 #include "state/AllManager.h"
 #include "services/AudioManager.h"
@@ -79,7 +80,9 @@ void SelectGrid::Start() {
 }
 
 void SelectGrid::Update() {
-    const InputState& in = Engine::Get().input();
+    const InputState* input = gameObject->world().Find<InputState>();
+    if (!input) return;
+    const InputState& in = *input;
     const float x = transform->localPosition().x;
     if (in.pointerUp && x != grid_X) {
         grid_X = x;

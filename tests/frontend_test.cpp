@@ -267,6 +267,7 @@ TEST_F(StartScene, ReleasesSnapByTheTableAndA1020UnitSnapTakesSevenFrames) {
     engine->Frame();
     EXPECT_EQ(grid->transform->localPosition().x, 733.0f);
     EXPECT_EQ(grid->mapIndex, 0);
+    Engine newer(MakeNullBackend(), 8);  // made later, never run: the grid reads its own engine's finger
     // Dragged a little left and let go with the finger moving left: one page on, in 7 frames.
     Vector3 p = grid->transform->localPosition();
     grid->transform->SetLocalPosition({700.0f, p.y, p.z});

@@ -1,7 +1,8 @@
 #include "match/hud/EscPanel.h"
 
 #include "match/hud/UIManager.h"
-#include "platform/engine/Engine.h"
+#include "platform/core/World.h"
+#include "platform/input/InputState.h"
 #include "platform/core/Scenes.h"
 #include "platform/ui/UI.h"
 
@@ -37,7 +38,8 @@ void EscKey::Toggle() {
 }
 
 void EscKey::Update() {
-    if (!Engine::Get().input().keyDown[static_cast<size_t>(KeyCode::Escape)]) return;
+    const InputState* in = gameObject->world().Find<InputState>();
+    if (!in || !in->keyDown[static_cast<size_t>(KeyCode::Escape)]) return;
     if (typing_ || EventSystem::FocusedField()) return;
     Toggle();
 }
