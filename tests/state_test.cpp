@@ -451,7 +451,9 @@ TEST_P(ReadFailureTest, AFileThatCannotBeReadIsNeverMovedNorWrittenOver) {
         engine.Frame();
         // Never a record made from the defaults: the file's own until it is read, then what follows it.
         ASSERT_GE(json::parse(SavedText())["Save_playerGold"].get<int>(), 4321) << "frame " << frame;
-        if (!recovered) ASSERT_EQ(SavedText(), good) << "frame " << frame;
+        if (!recovered) {
+            ASSERT_EQ(SavedText(), good) << "frame " << frame;
+        }
     }
     EXPECT_FALSE(fs::exists(SavePath() + ".damaged-1"));
     EXPECT_EQ(Device::TakePlayerMessages().size(), recovered ? 0u : 1u);

@@ -68,18 +68,17 @@ class Streets:
                 roads = ""
                 x0, x1, z0, z1 = ex[i], ex[i + 1], ez[j], ez[j + 1]
                 cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
-                if i > 0 and self._x_road_at(ex[i], cz):
-                    roads += "W"
-                    x0 += h
-                if i + 1 < len(ex) - 1 and self._x_road_at(ex[i + 1], cz):
-                    roads += "E"
-                    x1 -= h
-                if j > 0 and self._z_road_at(ez[j], cx):
-                    roads += "S"
-                    z0 += h
-                if j + 1 < len(ez) - 1 and self._z_road_at(ez[j + 1], cx):
-                    roads += "N"
-                    z1 -= h
+                # A side along a road is noted and pulled in by half the road's width.
+                edges = [x0, x1, z0, z1]
+                sides = (("W", i > 0, self._x_road_at(x0, cz)),
+                         ("E", i + 1 < len(ex) - 1, self._x_road_at(x1, cz)),
+                         ("S", j > 0, self._z_road_at(z0, cx)),
+                         ("N", j + 1 < len(ez) - 1, self._z_road_at(z1, cx)))
+                for k, (letter, inner, on_road) in enumerate(sides):
+                    if inner and on_road:
+                        roads += letter
+                        edges[k] += h if k % 2 == 0 else -h
+                x0, x1, z0, z1 = edges
                 b = Block(i, j, (x0, x1, z0, z1), roads, walk)
                 self.blocks[(i, j)] = b
                 if walk > 0 and roads:
