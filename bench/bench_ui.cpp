@@ -1,6 +1,11 @@
 // The UI's share of a frame in the real match scene, headless: the layout pass when nothing in
 // the UI changed (what the input hook runs every frame), the same pass after one element moved,
 // the collector that turns the canvases into the frame's UI batches, and a whole frame for scale.
+// In a window (1280x720, Mesa's software renderer with LP_NUM_THREADS=2 unless the environment
+// says otherwise; under xvfb-run -a -s "-screen 0 1280x720x24"): UIDrawWindowed presents, in
+// turn, the match's UI after ten seconds of play over an empty scene and the empty scene alone;
+// ui_ms is the difference of their medians, what drawing the UI costs (draw_calls, ui_batches
+// and ui_vertices per frame with the UI).
 #include <benchmark/benchmark.h>
 #include <memory>
 #include "content/Content.h"
@@ -97,3 +102,79 @@ void BM_MatchFrameHeadless(benchmark::State& state) {
 BENCHMARK(BM_MatchFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+#if TORNADO_HAVE_SDL
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+#include "bench/Autopilot.h"
+#include "platform/backend/sdl/SdlBackend.h"
+
+namespace {
+
+void BM_UIDrawWindowed(benchmark::State& state) {
+    setenv("LP_NUM_THREADS", "2", 0);
+    SdlBackendOptions opt;
+    opt.hidden = true;
+    opt.audio = false;
+    opt.vsync = false;
+    std::string error;
+    std::unique_ptr<SdlBackend> made = MakeSdlBackend(opt, &error);
+    if (!made) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    SdlBackend* window = made.get();
+    Debug::SetEcho(false);
+    Device::SetPersistentDataPath("/tmp/tornado-bench-ui");
+    AllManager::ResetToDefaults();
+    auto engine = std::make_unique<Engine>(std::move(made), 7);
+    InstallPresentation(*engine);
+    RegisterContent(*engine);
+    engine->scenes().LoadNow("MainScene");
+    bench::Autopilot pilot(*engine);
+    for (int f = 0; f < 600; ++f) { // ten seconds of play: pop-ups, labels, the board filled in
+        pilot.Steer();
+        engine->Frame();
+    }
+    Debug::TakeLines();
+    // Runs of eight frames with the UI and eight without, in turn, so that a slow spell of the
+    // machine weighs on both alike; the first two of a run are not counted (a frame's drawing
+    // finishes while the next is presented).
+    render::FrameData frame, bare;
+    std::vector<double> with, without;
+    int n = 0;
+    for (auto _ : state) {
+        const bool withUi = (n / 8) % 2 == 0;
+        const bool counted = n % 8 >= 2;
+        ++n;
+        frame.ui.clear();
+        {
+            const World::Running running(engine->world());
+            UISystem::Collect(frame);
+        }
+        bare.canvasSize = frame.canvasSize;
+        const auto start = std::chrono::steady_clock::now();
+        window->Present(withUi ? frame : bare);
+        const double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(t / 1000.0);
+        if (counted) (withUi ? with : without).push_back(t);
+        if (withUi) state.counters["draw_calls"] = window->LastFrameStats().drawCalls;
+    }
+    size_t vertices = 0;
+    for (const auto& b : frame.ui) vertices += b.vertices.size();
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["with_ui_ms"] = median(with);
+    state.counters["without_ui_ms"] = median(without);
+    state.counters["ui_ms"] = median(with) - median(without);
+    state.counters["ui_batches"] = static_cast<double>(frame.ui.size());
+    state.counters["ui_vertices"] = static_cast<double>(vertices);
+}
+BENCHMARK(BM_UIDrawWindowed)->Iterations(800)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+#endif

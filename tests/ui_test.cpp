@@ -475,11 +475,12 @@ TEST_F(UITest, ASyncBetweenFramesCountsEvenWhenTheValuesArePutBack) {
     EXPECT_EQ(rt->anchoredPosition, Vector2(70, 80));
 }
 
+// Graphics that overlap draw depth first, canvases by sorting order.
 TEST_F(UITest, DrawOrderIsDepthFirstWithCanvasesBySortingOrder) {
     const Color red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1), white(1, 1, 1, 1);
     Image* a = Box("A", canvas, {0, 0}, {100, 100}, red);
     Box("B", a->gameObject, {0, 0}, {50, 50}, green);
-    Box("C", canvas, {200, 0}, {100, 100}, blue);
+    Box("C", canvas, {20, 0}, {100, 100}, blue);
     Box("Hidden", canvas, {0, 0}, {10, 10})->gameObject->SetActive(false);
     Box("Disabled", canvas, {0, 0}, {10, 10})->SetEnabled(false);
     Box("Under", MakeCanvas("Below", -1), {0, 0}, {10, 10}, white);
@@ -489,6 +490,33 @@ TEST_F(UITest, DrawOrderIsDepthFirstWithCanvasesBySortingOrder) {
     ASSERT_EQ(all.size(), 24u);
     const Color expected[] = {white, red, green, blue};
     for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].color, expected[i / 6]) << i;
+}
+
+// Graphics that share no pixel may draw in any order: panels side by side go into one batch and
+// their labels into another, while a label keeps its place over the panel under it. What lies
+// wholly off the canvas is not handed over at all.
+TEST_F(UITest, GraphicsApartShareBatchesAndWhatIsOffTheCanvasIsLeftOut) {
+    auto label = [](GameObject* parent, float width, const char* text) {
+        Text* t = Ui("Label", parent, {0, 0}, {width, 100})->AddComponent<Text>();
+        t->text = text;
+        t->outline = false;
+    };
+    for (float x : {-400.0f, 400.0f}) label(Box("Panel", canvas, {x, 0}, {300, 100})->gameObject, 300, "龙");
+    Box("Off", canvas, {3000, 0}, {100, 100});
+    const std::vector<render::UIBatch> batches = Collect();
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_FALSE(batches[0].isFontAtlas);
+    EXPECT_EQ(batches[0].vertices.size(), 12u); // the two panels; the one off the canvas is left out
+    EXPECT_TRUE(batches[1].isFontAtlas);
+    EXPECT_EQ(batches[1].vertices.size(), 12u);
+    // A third label over both panels' row draws after them, and a panel over it after that.
+    label(canvas, 1400, "龙卷风");
+    Box("Cover", canvas, {0, 0}, {50, 50});
+    const std::vector<render::UIBatch> layered = Collect();
+    ASSERT_EQ(layered.size(), 3u);
+    EXPECT_TRUE(layered[1].isFontAtlas);
+    EXPECT_EQ(layered[1].vertices.size(), 30u); // both labels, then the one across
+    EXPECT_EQ(layered[2].vertices.size(), 6u);  // the cover, over the label across
 }
 
 TEST_F(UITest, ClicksGoToTheTopmostButtonOnly) {

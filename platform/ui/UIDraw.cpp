@@ -33,6 +33,88 @@ void PushRect(std::vector<UIVertex>& tris, float left, float bottom, float right
              {{left, bottom}, {uL, vB}, c});
 }
 
+void Emitter::Append(render::TextureId tex, bool font, const UIVertex* begin, const UIVertex* end) {
+    if (out.size() <= first || out.back().texture != tex || out.back().isFontAtlas != font) {
+        render::UIBatch b;
+        b.texture = tex;
+        b.isFontAtlas = font;
+        out.push_back(std::move(b));
+    }
+    auto& v = out.back().vertices;
+    v.insert(v.end(), begin, end);
+}
+
+void Emitter::Add(render::TextureId tex, bool font, const std::vector<UIVertex>& tris) {
+    if (tris.empty()) return;
+    if (!(canvas.x > 0.0f)) {
+        Append(tex, font, tris.data(), tris.data() + tris.size());
+        return;
+    }
+    Part p;
+    p.texture = tex;
+    p.font = font;
+    p.lo = p.hi = tris.front().position;
+    for (const UIVertex& v : tris) {
+        p.lo = glm::min(p.lo, v.position);
+        p.hi = glm::max(p.hi, v.position);
+    }
+    if (p.hi.x < 0.0f || p.hi.y < 0.0f || p.lo.x > canvas.x || p.lo.y > canvas.y) return; // off the canvas
+    for (const Part& q : parts_)
+        if (q.layer >= p.layer && !(q.hi.x < p.lo.x || p.hi.x < q.lo.x || q.hi.y < p.lo.y || p.hi.y < q.lo.y))
+            p.layer = q.layer + 1;
+    p.begin = held_.size();
+    held_.insert(held_.end(), tris.begin(), tris.end());
+    p.end = held_.size();
+    parts_.push_back(p);
+}
+
+void Emitter::FollowAtlas() {
+    glm::ivec2 now = uitext::FontAtlas::Instance().size();
+    if (now == atlasSize) return;
+    const Vector2 k(Vector2(atlasSize) / Vector2(now));
+    for (size_t i = first; i < out.size(); ++i)
+        if (out[i].isFontAtlas)
+            for (UIVertex& v : out[i].vertices) v.uv *= k;
+    for (const Part& p : parts_)
+        if (p.font)
+            for (size_t i = p.begin; i < p.end; ++i) held_[i].uv *= k;
+    atlasSize = now;
+}
+
+void Emitter::Finish() {
+    // Layer by layer, in draw order: within a layer no two parts touch, so they go by texture,
+    // the texture the last batch has first.
+    std::vector<const Part*> order;
+    order.reserve(parts_.size());
+    for (const Part& p : parts_) order.push_back(&p);
+    std::stable_sort(order.begin(), order.end(), [](const Part* a, const Part* b) { return a->layer < b->layer; });
+    std::vector<bool> done(order.size(), false);
+    for (size_t i = 0; i < order.size();) {
+        size_t end = i;
+        while (end < order.size() && order[end]->layer == order[i]->layer) ++end;
+        for (size_t emitted = i; emitted < end;) {
+            // The next texture: the last batch's when this layer still has some, else the first left.
+            size_t pick = end;
+            if (out.size() > first)
+                for (size_t k = i; k < end && pick == end; ++k)
+                    if (!done[k] && order[k]->texture == out.back().texture && order[k]->font == out.back().isFontAtlas) pick = k;
+            for (size_t k = i; k < end && pick == end; ++k)
+                if (!done[k]) pick = k;
+            const render::TextureId tex = order[pick]->texture;
+            const bool font = order[pick]->font;
+            for (size_t k = pick; k < end; ++k)
+                if (!done[k] && order[k]->texture == tex && order[k]->font == font) {
+                    Append(tex, font, held_.data() + order[k]->begin, held_.data() + order[k]->end);
+                    done[k] = true;
+                    ++emitted;
+                }
+        }
+        i = end;
+    }
+    parts_.clear();
+    held_.clear();
+}
+
 bool MapAll(const Mapper& m, std::vector<UIVertex>& tris) {
     for (UIVertex& v : tris)
         if (!m.Map(v.position, v.position)) return false;
@@ -63,7 +145,11 @@ void PushFan(std::vector<UIVertex>& tris, const Rect& r, Vector2 centre, const s
     }
 }
 
-void RoundedRect(std::vector<UIVertex>& tris, const Rect& r, float radius, Color c) {
+// A rounded rectangle: its outline runs round the four corner arcs. `tiled`: filled as a middle
+// rectangle, four side bands and a fan at each corner, the same polygon as the fan from the
+// centre; a software rasteriser fills a few large triangles far faster than long slivers. Only
+// for plain colour, where how the polygon is cut cannot show.
+void RoundedRect(std::vector<UIVertex>& tris, const Rect& r, float radius, Color c, bool tiled) {
     const float rad = std::min({radius, r.width * 0.5f, r.height * 0.5f});
     const int steps = std::clamp(static_cast<int>(rad / 3.0f), 3, 12);
     const Vector2 centres[4] = {{r.x + r.width - rad, r.y + r.height - rad}, {r.x + rad, r.y + r.height - rad},
@@ -74,7 +160,27 @@ void RoundedRect(std::vector<UIVertex>& tris, const Rect& r, float radius, Color
             float a = kPi * 0.5f * (static_cast<float>(corner) + static_cast<float>(i) / static_cast<float>(steps));
             ring.push_back(centres[corner] + rad * Vector2(std::cos(a), std::sin(a)));
         }
-    PushFan(tris, r, r.center(), ring, true, c);
+    if (!tiled) {
+        PushFan(tris, r, r.center(), ring, true, c);
+        return;
+    }
+    const size_t perCorner = static_cast<size_t>(steps) + 1;
+    auto tri = [&](Vector2 a, Vector2 b, Vector2 d) {
+        tris.push_back(AtPoint(r, a, c));
+        tris.push_back(AtPoint(r, b, c));
+        tris.push_back(AtPoint(r, d, c));
+    };
+    for (size_t corner = 0; corner < 4; ++corner) {
+        const size_t first = corner * perCorner;
+        for (size_t i = first; i + 1 < first + perCorner; ++i) tri(centres[corner], ring[i], ring[i + 1]);
+        // The band along the side to the next corner.
+        const size_t next = (corner + 1) % 4;
+        const Vector2 end = ring[first + perCorner - 1], start = ring[next * perCorner];
+        tri(centres[corner], end, start);
+        tri(centres[corner], start, centres[next]);
+    }
+    tri(centres[0], centres[1], centres[2]);
+    tri(centres[0], centres[2], centres[3]);
 }
 
 // Where a ray from the rect's centre at angle a leaves the rect.
@@ -143,7 +249,7 @@ void ImageTriangles(const Image& img, const Rect& r, Color c, std::vector<UIVert
     }
     case Image::Type::Simple: break;
     }
-    if (img.cornerRadius > 0.5f && std::isfinite(img.cornerRadius)) RoundedRect(tris, r, img.cornerRadius, c);
+    if (img.cornerRadius > 0.5f && std::isfinite(img.cornerRadius)) RoundedRect(tris, r, img.cornerRadius, c, img.sprite == 0);
     else PushRect(tris, L, B, R, T, 0.0f, 1.0f, 1.0f, 0.0f, c);
 }
 
@@ -323,7 +429,7 @@ void UIInternal::CollectInto(render::FrameData& f, UIState* s) {
     f.canvasSize = cs;
     UISystem::LayoutNow();
     uitext::FontAtlas& atlas = uitext::FontAtlas::Instance();
-    Emitter em{f.ui, f.ui.size(), atlas.size()};
+    Emitter em{f.ui, f.ui.size(), atlas.size(), cs};
     DrawContext dc{em, s, windowScale, nullptr};
     UIRoots roots = UIInternal::RootCanvases();
     std::vector<Graphic*> graphics;
@@ -374,5 +480,6 @@ void UIInternal::CollectInto(render::FrameData& f, UIState* s) {
         for (Graphic* g : graphics) DrawGraphic(g, screen, dc);
         dc.tints = nullptr;
     }
+    em.Finish();
     atlas.Flush();
 }

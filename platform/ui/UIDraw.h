@@ -38,32 +38,38 @@ struct Mapper {
     }
 };
 
+/// Turns triangles into the frame's UI batches. Plain: each Add joins the last batch when it has
+/// the same texture, as the immediate-mode labels want. Ordered (a canvas size given, then
+/// Finish): the parts are held until Finish and handed over as few batches as draw the same
+/// pixels. A part wholly off the canvas draws nothing and is dropped; a part may be drawn before
+/// earlier parts whose bounds it does not touch (they share no pixel, so the order between them
+/// changes nothing), which lets parts of one texture join one batch.
 struct Emitter {
     std::vector<render::UIBatch>& out;
     size_t first;          ///< batches made by this emitter start here
     glm::ivec2 atlasSize;  ///< the atlas size the font uvs emitted so far were made for
+    Vector2 canvas{0.0f};  ///< ordered: the canvas in pixels (0, 0 .. canvas); zero: plain
 
-    void Add(render::TextureId tex, bool font, const std::vector<UIVertex>& tris) {
-        if (tris.empty()) return;
-        if (out.size() <= first || out.back().texture != tex || out.back().isFontAtlas != font) {
-            render::UIBatch b;
-            b.texture = tex;
-            b.isFontAtlas = font;
-            out.push_back(std::move(b));
-        }
-        auto& v = out.back().vertices;
-        v.insert(v.end(), tris.begin(), tris.end());
-    }
+    Emitter(std::vector<render::UIBatch>& batches, size_t firstBatch, glm::ivec2 atlas, Vector2 orderedCanvas = Vector2(0.0f))
+        : out(batches), first(firstBatch), atlasSize(atlas), canvas(orderedCanvas) {}
+
+    void Add(render::TextureId tex, bool font, const std::vector<UIVertex>& tris);
     // The atlas grew since earlier font vertices were made: move their uvs to the new size.
-    void FollowAtlas() {
-        glm::ivec2 now = uitext::FontAtlas::Instance().size();
-        if (now == atlasSize) return;
-        const Vector2 k(Vector2(atlasSize) / Vector2(now));
-        for (size_t i = first; i < out.size(); ++i)
-            if (out[i].isFontAtlas)
-                for (UIVertex& v : out[i].vertices) v.uv *= k;
-        atlasSize = now;
-    }
+    void FollowAtlas();
+    /// Ordered: hands the parts over as batches.
+    void Finish();
+
+private:
+    struct Part {
+        render::TextureId texture = 0;
+        bool font = false;
+        size_t begin = 0, end = 0; ///< in `held`
+        Vector2 lo{0.0f}, hi{0.0f}; ///< bounds, canvas pixels
+        int layer = 0;             ///< 1 + the highest layer of the earlier parts it touches
+    };
+    void Append(render::TextureId tex, bool font, const UIVertex* begin, const UIVertex* end);
+    std::vector<Part> parts_;
+    std::vector<UIVertex> held_;
 };
 
 /// Two triangles v0 v1 v2, v2 v3 v0.
