@@ -570,6 +570,8 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestHitOnTheMasksLayers) {
         {"just long enough", {0, 0, 0}, {0, 0, 1}, 5.5f, LayerMask::DefaultRaycastLayers, "near", 5.5f},
         {"starting inside skips that collider", {0, 0, 6}, {0, 0, 1}, 100, LayerMask::DefaultRaycastLayers, "tower", 5.0f},
         {"sphere", {0.5f, 0, 15}, {0, 0, 1}, 100, LayerMask::AllLayers, "ball", 4.0f},
+        {"grazing the sphere's side", {1.5f, 0, 15}, {0, 0, 1}, 100, LayerMask::AllLayers, "ball", 5.0f},
+        {"along a box's face", {0.5f, 0, 0}, {0, 0, 1}, 100, LayerMask::DefaultRaycastLayers, "near", 5.5f},
         {"capsule from above", {0, 50, 30}, {0, -1, 0}, 100, LayerMask::AllLayers, "pole", 49.0f},
         {"capsule side", {-5, 0.3f, 30}, {1, 0, 0}, 100, LayerMask::AllLayers, "pole", 4.5f},
         {"equal distance: the earlier collider", {10, 0, -5}, {0, 0, 1}, 100, LayerMask::AllLayers, "tie-first", 9.5f},

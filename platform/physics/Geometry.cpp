@@ -239,6 +239,25 @@ bool RayHit(const Shape& s, const Vector3& origin, const Vector3& dir, float max
     return hit && t <= maxDistance;
 }
 
+bool RayMeetsBox(const Bounds& box, const Vector3& origin, const Vector3& dir, float maxDistance) {
+    float t0 = 0.0f, t1 = maxDistance;
+    for (int a = 0; a < 3; a++) {
+        const float hair = 1e-4f * (1.0f + std::max(std::fabs(box.min[a]), std::fabs(box.max[a])));
+        const float lo = box.min[a] - hair, hi = box.max[a] + hair;
+        if (std::fabs(dir[a]) < 1e-12f) {
+            if (origin[a] < lo || origin[a] > hi) return false;
+            continue;
+        }
+        const float inv = 1.0f / dir[a];
+        float ta = (lo - origin[a]) * inv, tb = (hi - origin[a]) * inv;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1 * (1.0f + 1e-5f) + 1e-5f) return false;
+    }
+    return true;
+}
+
 float SegmentSegmentDist2(const Vector3& p0, const Vector3& p1, const Vector3& q0, const Vector3& q1) {
     constexpr float kEps = 1e-12f;
     Vector3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;

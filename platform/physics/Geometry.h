@@ -30,6 +30,10 @@ bool Overlap(const Shape& a, const Shape& b);
 /// A ray that starts inside the shape does not hit it.
 bool RayHit(const Shape& s, const Vector3& origin, const Vector3& dir, float maxDistance, float& t);
 
+/// Whether the ray (unit direction) may meet the box within maxDistance: never false when the
+/// ray meets a shape inside the box; the box is taken a hair larger, for rounding.
+bool RayMeetsBox(const Bounds& box, const Vector3& origin, const Vector3& dir, float maxDistance);
+
 /// Squared distance between segments p0-p1 and q0-q1.
 float SegmentSegmentDist2(const Vector3& p0, const Vector3& p1, const Vector3& q0, const Vector3& q1);
 /// Squared distance between segment a-b and an axis-aligned box centred at the origin.

@@ -52,6 +52,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     auto test = [&](int j) {
         const physics::Slot& s = w.slots[j];
         float t;
+        // The box first: most colliders the walk meets lie beside the ray.
+        if (!geom::RayMeetsBox(s.box, origin, d, maxDistance)) return;
         if (!geom::RayHit(s.shape, origin, d, maxDistance, t)) return;
         if (t < bestT || (t == bestT && s.serial < bestSerial)) {
             bestT = t;
@@ -154,8 +156,10 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vecto
         for (int j : w.grid.bucket(b)) consider(j);
     });
     for (int j : w.grid.large()) consider(j);
+    // Moving bodies are never in the grid: their true boxes rule most of them out.
     for (int j : w.movers)
-        if (Candidate(w, j, st, layerMask)) test(j);
+        if (qb.Intersects(w.slots[j].box) && Candidate(w, j, st, layerMask) && geom::Overlap(q, w.slots[j].shape))
+            impl_->found.push_back(j);
     w.FinishWalk();
     std::sort(impl_->found.begin(), impl_->found.end(), [&w](int a, int b) { return w.slots[a].serial < w.slots[b].serial; });
     out.reserve(out.size() + impl_->found.size());
