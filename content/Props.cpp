@@ -2,6 +2,7 @@
 
 #include "match/world/Chick_Control.h"
 #include "match/world/CreatureCrowd.h"
+#include "match/world/GoldRot.h"
 #include "match/world/ObjectFloat.h"
 #include "match/world/OrdinaryPerson_Control.h"
 #include "match/world/ReactiveSpinner.h"
@@ -44,6 +45,9 @@ void AddKindBehaviours(GameObject* go, const std::string& kind, int index, bool 
     }
 }
 
-void AddMapBehaviours(GameObject* mapRoot) { mapRoot->AddComponent<CreatureCrowd>(); }
+void AddMapBehaviours(GameObject* mapRoot) {
+    mapRoot->AddComponent<CreatureCrowd>();
+    mapRoot->AddComponent<GoldSpin>();
+}
 
 }  // namespace props

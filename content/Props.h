@@ -13,7 +13,8 @@ namespace props {
 /// map) varies the scene values from one object to the next; `onRoute` tells a route driver.
 void AddKindBehaviours(GameObject* go, const std::string& kind, int index, bool onRoute);
 
-/// Adds what a whole map variant needs for them (the crowd that steps its creatures) to its root.
+/// Adds what a whole map variant needs for them to its root: the crowd that steps its creatures
+/// and the pass that turns its gold pieces.
 void AddMapBehaviours(GameObject* mapRoot);
 
 /// The idle animation value of the soldier at `index`: mostly 0 (idle), some 1 (wave), 3 (look

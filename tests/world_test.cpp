@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "match/world/Chick_Control.h"
 #include "match/world/CreatureCrowd.h"
 #include "match/world/Destroy.h"
+#include "match/world/GoldRot.h"
 #include "match/world/ObjectFloat.h"
 #include "match/world/ObjectShake.h"
 #include "match/world/OrdinaryPerson_Control.h"
@@ -324,6 +326,55 @@ TEST_F(WorldScene, WorldCrowdGivesTheSameCityAsEveryCreatureSteppingItself) {
     }
     EXPECT_GT(fled, 20);    // the sweep moved many of them
     EXPECT_LT(awake, 20u);  // and the crowd steps only a few at the end
+    (void)none;
+}
+
+TEST_F(WorldScene, WorldGoldPassTurnsEveryPieceAsItsOwnUpdateWould) {
+    // The same pieces played twice, turning themselves and in the pass: the same bits each frame.
+    // Pieces made before the pass and after it (the pass turns those made after it first, in its
+    // own update, so a piece must not turn twice in the frame it joins), under an unturned, a
+    // turned and a spiralling holder; one switched off for a while, one destroyed, one made late.
+    auto play = [&](bool pass) {
+        engine.reset();
+        SetUp();
+        std::vector<Ref<Transform>> coins;
+        std::vector<Transform*> holders;
+        auto coin = [&](int i) {
+            GameObject* holder = GameObject::Create("Gold");
+            holder->transform->SetPosition(Vector3(static_cast<float>(i), 0.0f, 3.0f));
+            if (i % 3 == 1) holder->transform->SetEulerAngles(Vector3(10.0f, 30.0f * static_cast<float>(i), 0.0f));
+            GameObject* c = GameObject::Create("Coin", holder->transform);
+            c->transform->SetLocalEulerAngles(Vector3(0.0f, 7.0f * static_cast<float>(i), 0.0f));
+            c->AddComponent<GoldRot>();
+            coins.emplace_back(c->transform);
+            holders.push_back(holder->transform);
+        };
+        for (int i = 0; i < 3; i++) coin(i);
+        if (pass) GameObject::Create("map")->AddComponent<GoldSpin>();
+        for (int i = 3; i < 7; i++) coin(i);
+        std::vector<std::vector<Quaternion>> frames;
+        for (int f = 0; f < 120; f++) {
+            if (f == 20) coins[2]->gameObject->SetActive(false);
+            if (f == 50) coins[2]->gameObject->SetActive(true);
+            if (f == 30) Destroy(holders[4]->gameObject);
+            if (f == 60) coin(7);
+            holders[5]->Rotate(Vector3(0.0f, 0.0f, 3.0f), Space::World);  // swallowed: it spirals
+            holders[5]->Translate(Vector3(0.1f, 0.0f, 0.0f), Space::World);
+            engine->Frame();
+            std::vector<Quaternion> now;
+            for (const Ref<Transform>& t : coins) now.push_back(t ? t->rotation() : Quaternion(0, 0, 0, 0));
+            frames.push_back(now);
+        }
+        return std::make_pair(frames, pass ? GoldSpin::Of(engine->world())->Count() : 0);
+    };
+    const auto [alone, none] = play(false);
+    const auto [passed, inPass] = play(true);
+    for (size_t f = 0; f < alone.size(); f++)
+        for (size_t i = 0; i < alone[f].size(); i++)
+            ASSERT_EQ(std::memcmp(&alone[f][i], &passed[f][i], sizeof(Quaternion)), 0) << "frame " << f << ", piece " << i;
+    EXPECT_NE(std::memcmp(&alone[19][2], &alone[0][2], sizeof(Quaternion)), 0);  // they do turn
+    EXPECT_EQ(std::memcmp(&alone[49][2], &alone[21][2], sizeof(Quaternion)), 0); // not while off
+    EXPECT_EQ(inPass, 7u);  // all but the destroyed one, the late one included
     (void)none;
 }
 

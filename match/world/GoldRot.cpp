@@ -1,7 +1,66 @@
 #include "match/world/GoldRot.h"
 
-void GoldRot::Update() {
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+
+namespace {
+// Which GoldSpin a world's pieces join.
+struct GoldSpinOfWorld {
+    Ref<GoldSpin> spin;
+};
+}  // namespace
+
+void GoldRot::Spin() {
     // One frame's turn, worked out once: 150 gold pieces a frame need no sine and cosine each.
     static const Quaternion kFrameTurn = glm::angleAxis(glm::radians(kDegreesPerFrame), glm::normalize(vec3::up));
     transform->Turn(kFrameTurn, Space::World);
+}
+
+void GoldRot::Update() {
+    Spin();
+    if (joined_) return;
+    if (GoldSpin* spin = GoldSpin::Of(gameObject->world())) {
+        spunFrame_ = Time::frameCount();
+        spin->Join(this);
+        Behaviour::Update();  // the pass turns it from now on
+    }
+}
+
+GoldSpin* GoldSpin::Of(World& world) {
+    GoldSpin* s = world.Local<GoldSpinOfWorld>().spin.get();
+    return s && s->isActiveAndEnabled() ? s : nullptr;
+}
+
+void GoldSpin::Awake() { gameObject->world().Local<GoldSpinOfWorld>().spin = this; }
+
+void GoldSpin::OnDestroy() {
+    // Its pieces have left their own updates: they stop with it.
+    GoldSpinOfWorld& of = gameObject->world().Local<GoldSpinOfWorld>();
+    if (of.spin.get() == this) of.spin = nullptr;
+}
+
+void GoldSpin::Join(GoldRot* piece) {
+    piece->joined_ = true;
+    pieces_.push_back({piece->handle(), piece});
+}
+
+void GoldSpin::Update() {
+    // As the world's own call lists do: while nothing was destroyed the pointers stay good;
+    // after a removal each piece is looked up by its handle once.
+    World& world = gameObject->world();
+    const bool trusted = goodAt_ == world.removals();
+    const long long frame = Time::frameCount();
+    size_t out = 0;
+    for (Piece p : pieces_) {
+        if (!trusted) {
+            p.rot = static_cast<GoldRot*>(ObjectTable::Get(p.h));
+            if (!p.rot) continue;
+        }
+        // What the world checks before an update call; a piece that turned itself this frame
+        // (it joined in its own update) is not turned twice.
+        if (p.rot->Turns() && p.rot->spunFrame_ != frame) p.rot->Spin();
+        pieces_[out++] = p;
+    }
+    pieces_.resize(out);
+    goodAt_ = world.removals();
 }

@@ -1,5 +1,6 @@
 #include "platform/core/Transform.h"
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include "platform/core/GameObject.h"
@@ -174,7 +175,12 @@ Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation(
 namespace {
 /// Exactly no turn: under a parent turned by this, a child's world rotation is its local one
 /// (multiplying by it, or by its inverse, gives back the same numbers, but for the sign of a zero).
-bool Unturned(const Quaternion& q) { return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f; }
+/// Read as bits: w is 1 and x, y, z are zeros of either sign (the float compares, NaN-safe, cost
+/// three times as much in a call made for every spinning coin every frame).
+bool Unturned(const Quaternion& q) {
+    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    return bits(q.w) == bits(1.0f) && ((bits(q.x) | bits(q.y) | bits(q.z)) & 0x7fffffffu) == 0;
+}
 } // namespace
 
 void Transform::Rotate(const Vector3& euler, Space relativeTo) { Turn(EulerToQuat(euler), relativeTo); }
