@@ -43,8 +43,9 @@ void PhysicsWorld::Impl::FindPairs(std::vector<Pair>& out) {
         const Bounds& mb = s.slots[m].box;
         auto visit = [&](int j) {
             grid::Listing& l = s.grid.listing(j);
-            if (!mb.Intersects(l.fatBox) || l.stamp == st) return;
+            if (l.stamp == st) return; // met in another cell already
             l.stamp = st;
+            if (!mb.Intersects(l.fatBox)) return;
             if (s.Fresh(j)) TestPair(s, out, m, j);
         };
         grid::ForEachBucket(grid::RectOf(mb), [&](int b) {

@@ -23,11 +23,17 @@ bool LayerInMask(int layer, int mask) {
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-/// Whether a query tests slot j: once per walk stamp, live, on the mask's layers.
-bool Candidate(ColliderStore& w, int j, uint32_t st, int mask) {
+/// Whether a walk stamped `st` meets slot j for the first time (a collider in several cells is
+/// met in each of them); stamps it.
+bool FirstMeeting(ColliderStore& w, int j, uint32_t st) {
     grid::Listing& l = w.grid.listing(j);
     if (l.stamp == st) return false;
     l.stamp = st;
+    return true;
+}
+
+/// Whether a query tests slot j: live, on the mask's layers.
+bool Candidate(ColliderStore& w, int j, int mask) {
     const physics::Hot& h = w.hot[j];
     if (!h.c || !h.live || !w.Fresh(j) || !w.slots[j].valid) return false;
     return LayerInMask(h.go->layer, mask);
@@ -62,7 +68,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
         }
     };
     auto consider = [&](int j) {
-        if (Candidate(w, j, st, layerMask)) test(j);
+        if (FirstMeeting(w, j, st) && Candidate(w, j, layerMask)) test(j);
     };
 
     // Static colliders: walk the grid cells under the ray (over x and z), nearest first, and stop
@@ -115,7 +121,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     }
     for (int j : w.grid.large()) consider(j);
     for (int j : w.movers)
-        if (Candidate(w, j, st, layerMask)) test(j);
+        if (Candidate(w, j, layerMask)) test(j);
     w.FinishWalk();
 
     if (best < 0) return false;
@@ -148,9 +154,10 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vecto
         if (qb.Intersects(s.box) && geom::Overlap(q, s.shape)) impl_->found.push_back(j);
     };
     auto consider = [&](int j) {
-        // The box it is listed by holds it wherever it is now: most are ruled out here, before
-        // anything of theirs elsewhere in memory is read.
-        if (qb.Intersects(w.grid.listing(j).fatBox) && Candidate(w, j, st, layerMask)) test(j);
+        // Met before in this walk (most colliders lie in more than one cell): a look at its
+        // stamp. Else the box it is listed by holds it wherever it is now: most are ruled out
+        // there, before anything of theirs elsewhere in memory is read.
+        if (FirstMeeting(w, j, st) && qb.Intersects(w.grid.listing(j).fatBox) && Candidate(w, j, layerMask)) test(j);
     };
     grid::ForEachBucket(grid::RectOf(qb), [&](int b) {
         for (int j : w.grid.bucket(b)) consider(j);
@@ -158,7 +165,7 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vecto
     for (int j : w.grid.large()) consider(j);
     // Moving bodies are never in the grid: their true boxes rule most of them out.
     for (int j : w.movers)
-        if (qb.Intersects(w.slots[j].box) && Candidate(w, j, st, layerMask) && geom::Overlap(q, w.slots[j].shape))
+        if (qb.Intersects(w.slots[j].box) && Candidate(w, j, layerMask) && geom::Overlap(q, w.slots[j].shape))
             impl_->found.push_back(j);
     w.FinishWalk();
     std::sort(impl_->found.begin(), impl_->found.end(), [&w](int a, int b) { return w.slots[a].serial < w.slots[b].serial; });
