@@ -331,9 +331,10 @@ TEST_F(WorldScene, WorldCrowdGivesTheSameCityAsEveryCreatureSteppingItself) {
 
 TEST_F(WorldScene, WorldGoldPassTurnsEveryPieceAsItsOwnUpdateWould) {
     // The same pieces played twice, turning themselves and in the pass: the same bits each frame.
-    // Pieces made before the pass and after it (the pass turns those made after it first, in its
-    // own update, so a piece must not turn twice in the frame it joins), under an unturned, a
-    // turned and a spiralling holder; one switched off for a while, one destroyed, one made late.
+    // Pieces made before the pass and after it (those made before update first, joining the pass
+    // that runs after them in the same frame: a piece must not turn twice in the frame it joins),
+    // under an unturned, a turned, a spiralling holder and none; one switched off for a while, one
+    // destroyed, one made late.
     auto play = [&](bool pass) {
         engine.reset();
         SetUp();
@@ -345,6 +346,7 @@ TEST_F(WorldScene, WorldGoldPassTurnsEveryPieceAsItsOwnUpdateWould) {
             if (i % 3 == 1) holder->transform->SetEulerAngles(Vector3(10.0f, 30.0f * static_cast<float>(i), 0.0f));
             GameObject* c = GameObject::Create("Coin", holder->transform);
             c->transform->SetLocalEulerAngles(Vector3(0.0f, 7.0f * static_cast<float>(i), 0.0f));
+            if (i == 6) c->transform->SetParent(nullptr);  // one with no holder at all
             c->AddComponent<GoldRot>();
             coins.emplace_back(c->transform);
             holders.push_back(holder->transform);
@@ -358,8 +360,11 @@ TEST_F(WorldScene, WorldGoldPassTurnsEveryPieceAsItsOwnUpdateWould) {
             if (f == 50) coins[2]->gameObject->SetActive(true);
             if (f == 30) Destroy(holders[4]->gameObject);
             if (f == 60) coin(7);
-            holders[5]->Rotate(Vector3(0.0f, 0.0f, 3.0f), Space::World);  // swallowed: it spirals
-            holders[5]->Translate(Vector3(0.1f, 0.0f, 0.0f), Space::World);
+            if (f >= 40 && f < 80) {  // swallowed: it spirals, then stands again unturned
+                holders[5]->Rotate(Vector3(0.0f, 0.0f, 3.0f), Space::World);
+                holders[5]->Translate(Vector3(0.1f, 0.0f, 0.0f), Space::World);
+            }
+            if (f == 80) holders[5]->SetEulerAngles(Vector3(0.0f));
             engine->Frame();
             std::vector<Quaternion> now;
             for (const Ref<Transform>& t : coins) now.push_back(t ? t->rotation() : Quaternion(0, 0, 0, 0));

@@ -8,13 +8,12 @@ namespace {
 struct GoldSpinOfWorld {
     Ref<GoldSpin> spin;
 };
+
+// One frame's turn, worked out once: 150 gold pieces a frame need no sine and cosine each.
+const Quaternion kFrameTurn = glm::angleAxis(glm::radians(GoldRot::kDegreesPerFrame), glm::normalize(Vector3(0, 1, 0)));
 }  // namespace
 
-void GoldRot::Spin() {
-    // One frame's turn, worked out once: 150 gold pieces a frame need no sine and cosine each.
-    static const Quaternion kFrameTurn = glm::angleAxis(glm::radians(kDegreesPerFrame), glm::normalize(vec3::up));
-    transform->Turn(kFrameTurn, Space::World);
-}
+void GoldRot::Spin() { transform->Turn(kFrameTurn, Space::World); }
 
 void GoldRot::Update() {
     Spin();
@@ -41,7 +40,7 @@ void GoldSpin::OnDestroy() {
 
 void GoldSpin::Join(GoldRot* piece) {
     piece->joined_ = true;
-    pieces_.push_back({piece->handle(), piece});
+    pieces_.push_back({piece->handle(), piece, nullptr, 0, false, false});
 }
 
 void GoldSpin::Update() {
@@ -58,7 +57,20 @@ void GoldSpin::Update() {
         }
         // What the world checks before an update call; a piece that turned itself this frame
         // (it joined in its own update) is not turned twice.
-        if (p.rot->Turns() && p.rot->spunFrame_ != frame) p.rot->Spin();
+        if (p.rot->Turns() && p.rot->spunFrame_ != frame) {
+            // A resting piece's holder stays as it was: whether its world turn is a local one
+            // is decided again only when the holder (or its version) changed.
+            Transform* t = p.rot->transform;
+            Transform* holder = t->parent();
+            if (!p.decided || holder != p.holder || (holder && holder->version() != p.holderVersion)) {
+                p.decided = true;
+                p.holder = holder;
+                p.holderVersion = holder ? holder->version() : 0;
+                p.local = t->WorldTurnIsLocal();
+            }
+            if (p.local) t->SetLocalRotation(kFrameTurn * t->localRotation());  // what Turn does then
+            else t->Turn(kFrameTurn, Space::World);
+        }
         pieces_[out++] = p;
     }
     pieces_.resize(out);

@@ -53,7 +53,11 @@ protected:
 private:
     struct Piece {
         Handle h;
-        GoldRot* rot; ///< good while the world's removal count stands at goodAt_
+        GoldRot* rot;               ///< good while the world's removal count stands at goodAt_
+        const Transform* holder;    ///< its transform's parent when `local` was decided ...
+        uint32_t holderVersion;     ///< ... and that parent's version then
+        bool local;                 ///< its world turn is a local one (WorldTurnIsLocal)
+        bool decided;               ///< `local` was decided (the first pass decides)
     };
     std::vector<Piece> pieces_;
     uint64_t goodAt_ = ~0ull;

@@ -194,9 +194,11 @@ void Transform::Turn(const Quaternion& q, Space relativeTo) {
     if (relativeTo == Space::Self) return SetLocalRotation(localRotation_ * q);
     // Where the parent is not turned the world turn is the local one, with no round trip
     // through the world rotation.
-    if (LocalIsWorld() || Unturned(parent_->rotation())) return SetLocalRotation(q * localRotation_);
+    if (WorldTurnIsLocal()) return SetLocalRotation(q * localRotation_);
     SetRotation(q * rotation());
 }
+
+bool Transform::WorldTurnIsLocal() const { return LocalIsWorld() || Unturned(parent_->rotation()); }
 
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
     if (glm::length(axis) == 0.0f) return;

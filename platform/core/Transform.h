@@ -96,6 +96,9 @@ public:
     /// Rotates by the turn `q` (a unit quaternion, such as one frame's spin worked out once)
     /// about the object's own axes or the world axes.
     void Turn(const Quaternion& q, Space relativeTo = Space::Self);
+    /// A turn about the world axes is the same turn of the local rotation: there is no parent,
+    /// or the parent is not turned. It can change only when the parent or its version does.
+    bool WorldTurnIsLocal() const;
     /// Rotates about `axis` through `point` (world space), moving and turning the object.
     void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
     /// Turns so that forward points at `target` (world space).
