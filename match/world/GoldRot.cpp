@@ -45,34 +45,32 @@ void GoldSpin::Join(GoldRot* piece) {
 
 void GoldSpin::Update() {
     // As the world's own call lists do: while nothing was destroyed the pointers stay good;
-    // after a removal each piece is looked up by its handle once.
+    // after a removal each piece is looked up by its handle once, and the gone are dropped.
     World& world = gameObject->world();
-    const bool trusted = goodAt_ == world.removals();
+    if (goodAt_ != world.removals()) {
+        size_t out = 0;
+        for (Piece& p : pieces_)
+            if ((p.rot = static_cast<GoldRot*>(ObjectTable::Get(p.h)))) pieces_[out++] = p;
+        pieces_.resize(out);
+        goodAt_ = world.removals();
+    }
     const long long frame = Time::frameCount();
-    size_t out = 0;
-    for (Piece p : pieces_) {
-        if (!trusted) {
-            p.rot = static_cast<GoldRot*>(ObjectTable::Get(p.h));
-            if (!p.rot) continue;
-        }
+    for (Piece& p : pieces_) {
+        GoldRot* rot = p.rot;
         // What the world checks before an update call; a piece that turned itself this frame
         // (it joined in its own update) is not turned twice.
-        if (p.rot->Turns() && p.rot->spunFrame_ != frame) {
-            // A resting piece's holder stays as it was: whether its world turn is a local one
-            // is decided again only when the holder (or its version) changed.
-            Transform* t = p.rot->transform;
-            Transform* holder = t->parent();
-            if (!p.decided || holder != p.holder || (holder && holder->version() != p.holderVersion)) {
-                p.decided = true;
-                p.holder = holder;
-                p.holderVersion = holder ? holder->version() : 0;
-                p.local = t->WorldTurnIsLocal();
-            }
-            if (p.local) t->SetLocalRotation(kFrameTurn * t->localRotation());  // what Turn does then
-            else t->Turn(kFrameTurn, Space::World);
+        if (!rot->Turns() || rot->spunFrame_ == frame) continue;
+        // A resting piece's holder stays as it was: whether its world turn is a local one is
+        // decided again only when the holder (or its version) changed.
+        Transform* t = rot->transform;
+        Transform* holder = t->parent();
+        if (!p.decided || holder != p.holder || (holder && holder->version() != p.holderVersion)) {
+            p.decided = true;
+            p.holder = holder;
+            p.holderVersion = holder ? holder->version() : 0;
+            p.local = t->WorldTurnIsLocal();
         }
-        pieces_[out++] = p;
+        if (p.local) t->SetLocalRotation(kFrameTurn * t->localRotation());  // what Turn does then
+        else t->Turn(kFrameTurn, Space::World);
     }
-    pieces_.resize(out);
-    goodAt_ = world.removals();
 }
