@@ -493,12 +493,13 @@ void World::ForEachBehaviour(CallList& calls, uint8_t idleBit, F&& f) {
         }
         return false;
     };
+    // The entries are read and renewed where they lie (by index: a call may append to the list
+    // and move it), and moved only to close a gap left by a dropped one.
     for (size_t i = 0; i < n; i++) {
-        Entry e = list[i];
-        Behaviour* b = e.b;
+        Behaviour* b = list[i].b;
         if (!trusted) {
-            b = static_cast<Behaviour*>(ObjectTable::Get(e.h));
-            e.b = b;
+            b = static_cast<Behaviour*>(ObjectTable::Get(list[i].h));
+            list[i].b = b;
         }
         if (drop(b)) continue;
         if (b->started_ && b->enabled_ && b->gameObject->activeInHierarchy_) {
@@ -507,14 +508,15 @@ void World::ForEachBehaviour(CallList& calls, uint8_t idleBit, F&& f) {
             // Looked up again only when the call destroyed something (it may have been b).
             if (removals_ != removals) {
                 trusted = false;
-                b = static_cast<Behaviour*>(ObjectTable::Get(e.h));
+                b = static_cast<Behaviour*>(ObjectTable::Get(list[i].h));
                 if (drop(b)) continue;
-                e.b = b;
+                list[i].b = b;
             } else if (drop(b)) {
                 continue;
             }
         }
-        list[out++] = e;
+        if (out != i) list[out] = list[i];
+        out++;
     }
     // Keep what was appended during the pass.
     for (size_t i = n; i < list.size(); i++) list[out++] = list[i];
