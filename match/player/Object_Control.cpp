@@ -26,7 +26,7 @@ void Object_Control::SetAddScore() {
 void Object_Control::Awake() { isRoolUp = false; }
 
 void Object_Control::Start() {
-    if (GameObject* p = GameObject::Find("Player")) {
+    if (GameObject* p = Player_Control::ScenePlayer(gameObject->world())) {
         player = p->transform;
         playerCs = p->GetComponent<Player_Control>();
     }

@@ -39,6 +39,13 @@ T* Need(T* p, const char* what) {
 
 void Player_Control::Awake() { _instance = this; }
 
+GameObject* Player_Control::ScenePlayer(World& world) {
+    const Player_Control* pc = _instance.get();
+    GameObject* own = pc ? pc->gameObject : nullptr;
+    if (own && own->name == "Player" && own->activeInHierarchy() && &own->world() == &world) return own;
+    return GameObject::Find("Player");
+}
+
 void Player_Control::Start() {
     beatCount_Text->text = "0";
     playerName_Text->text = AllManager::playerName;

@@ -13,6 +13,10 @@
 class Player_Control final : public Behaviour {
 public:
     static inline Ref<Player_Control> _instance;  ///< the player tornado
+    /// The scene object "Player" of `world`, as GameObject::Find gives it. Thousands of objects
+    /// ask in a match's first frames, so the tornado's own record of itself stands in for the
+    /// search when it is that object (active, named so, in that world).
+    static GameObject* ScenePlayer(World& world);
 
     Ref<ParticlesSize> particlesSize;  ///< growth-visual scaler of the tornado effect (child 1)
     Ref<Transform> camera;             ///< the camera under "CameraPoint"

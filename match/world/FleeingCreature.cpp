@@ -8,11 +8,8 @@
 #include "platform/core/Time.h"
 
 void FleeingCreature::Start() {
-    // The player of the match is the scene object "Player"; thousands of creatures start in the
-    // same frame, so the tornado's own record of itself stands in for a search when it is that.
-    Player_Control* pc = Player_Control::_instance.get();
-    GameObject* p = pc && pc->gameObject->name == "Player" ? pc->gameObject : GameObject::Find("Player");
-    if (p) {
+    // The player of the match is the scene object "Player".
+    if (GameObject* p = Player_Control::ScenePlayer(gameObject->world())) {
         player = p->transform;
         playerCs_ = p->GetComponent<Player_Control>();
     }
@@ -86,20 +83,19 @@ void FleeingCreature::Run() {
         return;
     }
     // 3. Calm.
-    CalmStep();
+    Calm(r);
 }
 
 void FleeingCreature::CalmStep() {
-    if (!Steps()) return;
-    const FleeRule r = Rule(PlayerLevel());
+    if (Steps()) Calm(Rule(PlayerLevel()));
+}
+
+void FleeingCreature::Calm(const FleeRule& r) {
     SetAnim(r, r.idleValue);
     if (r.calmsDown) isRun = false;
 }
 
-float FleeingCreature::Reach(int W) const {
-    const FleeRule r = Rule(W);
-    return std::max(r.alarmBelow, r.fleeBelow);
-}
+float FleeingCreature::Reach(int W) const { return Rule(W).Reach(); }
 
 bool FleeingCreature::Settled() const {
     if (!Steps()) return true;
@@ -116,7 +112,7 @@ bool FleeingCreature::Settled() const {
     const Animator* a = atr.get();
     if (a && r.param && (a != animWritten_.get() ? a->GetInteger(*r.param) : animValue_) != r.idleValue) return false;
     const Transform* p = player.get();
-    return !p || vec3::Distance(transform->position(), p->position()) >= Reach(PlayerLevel());
+    return !p || vec3::Distance(transform->position(), p->position()) >= r.Reach();
 }
 
 void FleeingCreature::OnTriggerEnter(Collider& other) {

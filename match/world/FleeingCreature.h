@@ -7,6 +7,7 @@
 // On a match map a CreatureCrowd steps them: each frame only the creatures near the player, the
 // ones still settling and the ones a tornado touched; a calm creature out of reach would change
 // nothing by its step. Without a crowd each creature steps itself.
+#include <algorithm>
 #include <string>
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
@@ -25,6 +26,9 @@ struct FleeRule {
     const std::string* param = nullptr;  ///< the animator's integer parameter
     int idleValue = 0;           ///< its value when not fleeing (2 while fleeing)
     bool calmsDown = true;       ///< the alarm clears when not fleeing
+
+    /// The farthest the player can be and still matter.
+    float Reach() const { return std::max(alarmBelow, fleeBelow); }
 };
 
 class FleeingCreature : public Behaviour {
@@ -69,6 +73,8 @@ protected:
     virtual void PlayerLeftWhileSwallowed() { isRun = false; }
     int PlayerLevel() const;
     void SetAnim(const FleeRule& r, int value);
+    /// The calm half of a step under the rule `r` of this frame.
+    void Calm(const FleeRule& r);
 
 private:
     friend class CreatureCrowd;
