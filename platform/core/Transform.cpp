@@ -1,7 +1,8 @@
 #include "platform/core/Transform.h"
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -178,7 +179,12 @@ namespace {
 /// Read as bits: w is 1 and x, y, z are zeros of either sign (the float compares, NaN-safe, cost
 /// three times as much in a call made for every spinning coin every frame).
 bool Unturned(const Quaternion& q) {
-    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    // memcpy rather than std::bit_cast: the browser build's library has no bit_cast yet.
+    const auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
     return bits(q.w) == bits(1.0f) && ((bits(q.x) | bits(q.y) | bits(q.z)) & 0x7fffffffu) == 0;
 }
 } // namespace
