@@ -404,6 +404,7 @@ TEST_F(UITest, LayoutStaysCurrentAfterEveryKindOfChange) {
     };
     GameObject* group = nullptr;
     GameObject* badge = nullptr;
+    GameObject* holder = nullptr;
     RectTransform* inner = nullptr;
     const Step steps[] = {
         {"size of a middle element", [&] { brt->sizeDelta = {600, 120}; }},
@@ -429,6 +430,17 @@ TEST_F(UITest, LayoutStaysCurrentAfterEveryKindOfChange) {
              Ui("Corner2", side, {1, 2}, {10, 10})->GetComponent<RectTransform>()->anchorMin = {1, 0};
          }},
         {"parent resized after all that", [&] { side->GetComponent<RectTransform>()->sizeDelta = {300, 50}; }},
+        {"an element under a plain object", [&] {
+             holder = GameObject::Create("Holder", side->transform);
+             Ui("Leaf", holder, {4, 4}, {10, 10})->GetComponent<RectTransform>()->SetAnchors({1, 1}, {1, 1});
+         }},
+        {"the plain object gains a rect transform",
+         [&] { holder->AddComponent<RectTransform>()->sizeDelta = {80, 60}; }},
+        {"and loses it again", [&] {
+             Destroy(holder->GetComponent<RectTransform>());
+             engine.Frame(); // gone at the end of this frame
+         }},
+        {"siblings reordered", [&] { side->transform->SetSiblingIndex(0); }},
         {"canvas becomes a world canvas", [&] { other->GetComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace; }},
         {"world canvas element anchored to a corner", [&] { brt->anchorMin = brt->anchorMax = {1, 1}; }},
         {"world canvas resized", [&] { other->GetComponent<RectTransform>()->sizeDelta = {500, 500}; }},

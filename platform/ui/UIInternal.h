@@ -90,8 +90,6 @@ struct UIInternal {
     static void StructureChanged(const Component& c) { ++BooksOf(c).structureGeneration; }
     /// The root canvases as the layout pass sees them now (the cached trees are checked first).
     static UIRoots RootCanvases();
-    /// A rect transform, toggle or input field between its OnWorldEnter and OnWorldExit.
-    static bool InWorld(const Component* c);
     /// The layout pass: places the screen roots, then lays out every canvas tree, redoing only
     /// what may have changed since the last pass (UILayout.cpp).
     static void LayoutPass(Vector2 canvasSize, const std::string& composition);
