@@ -727,6 +727,46 @@ TEST_F(GlRenderTest, TranslucentThingsNearTheCameraCoverLittleOfThePicture) {
     EXPECT_EQ(changed(Shoot(around, "bound_around")), 0.0f);
 }
 
+// A row of translucent quads, each in its place with its own texture slide, the nearest too
+// (blended items come back to front, so the last drawn is the one the player looks at).
+TEST_F(GlRenderTest, EveryTranslucentItemShowsItsOwnTextureSlide) {
+    // A quad facing the camera, both windings, u across it; a texture red on the left, blue on the right.
+    static const render::MeshId quad = [] {
+        render::MeshData m;
+        for (glm::vec2 c : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(0, 1), glm::vec2(1, 1)})
+            m.vertices.push_back(render::Vertex{{c.x - 0.5f, c.y - 0.5f, 0.0f}, {0, 0, -1}, c});
+        m.indices = {0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1};
+        return render::RegisterMesh(std::move(m));
+    }();
+    static const render::TextureId halves = render::RegisterTexture({2, 1, 4, {255, 0, 0, 255, 0, 0, 255, 255}, false, true});
+    render::FrameData frame;
+    frame.camera.view = render::LookAtView({0, 0, 0}, {0, 0, 1});
+    frame.time = 1.0;
+    constexpr int kQuads = 8;
+    for (int k = 0; k < kQuads; ++k) {
+        // Further left is further away: drawn first.
+        render::DrawItem item = Item(quad, {-7.0f + 2.0f * k, 0.0f, 10.0f + 0.1f * (kQuads - k)}, {1.6f, 1.6f, 1.0f}, glm::vec4(1));
+        item.shader = render::ShaderKind::TransparentDiffuse;
+        item.texture = halves;
+        item.uvScroll = {k % 2 ? 0.5f : 0.0f, 0.0f}; // half the texture by now: the halves swap
+        frame.items.push_back(item);
+    }
+    const render::TextureData image = Shoot(frame, "slides");
+    auto redOn = [&](int k, float side) {
+        const glm::vec3 at(-7.0f + 2.0f * k + side * 0.4f, 0.0f, 10.0f + 0.1f * (kQuads - k));
+        const glm::ivec2 p = ToScreen(frame, at, image.width, image.height);
+        const glm::ivec3 c = Pixel(image, p.x, p.y);
+        EXPECT_TRUE(c.r > c.b + 60 || c.b > c.r + 60) << "quad " << k << " is drawn in its texture's colours";
+        return c.r > c.b;
+    };
+    const bool leftRed = redOn(0, -1.0f);
+    for (int k = 0; k < kQuads; ++k) {
+        const bool slid = k % 2 == 1;
+        EXPECT_EQ(redOn(k, -1.0f), leftRed != slid) << "quad " << k;
+        EXPECT_EQ(redOn(k, 1.0f), leftRed == slid) << "quad " << k;
+    }
+}
+
 // Untextured things a few pixels across are drawn as their stand-in boxes, in their colour.
 TEST_F(GlRenderTest, TinyThingsAreDrawnAsTheirStandIns) {
     static const render::MeshId ball = render::RegisterMesh(render::MakeSphere());

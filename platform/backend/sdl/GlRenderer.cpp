@@ -121,7 +121,7 @@ bool GlRenderer::Impl::RenderScene(const render::FrameData& frame, int width, in
     OrderBlended(frame);
     if (!blendedInstances.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, blendedInstanceBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blendedInstances.size() * sizeof(Instance)),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blendedInstances.size() * sizeof(BlendedInstance)),
                      blendedInstances.data(), GL_STREAM_DRAW);
     }
     if (!particleVertices.empty()) {
