@@ -484,6 +484,10 @@ TEST_F(MatchRankTest, MatchRankEatenRivalDropsDown) {
     manager->MinuteRank();
     EXPECT_EQ(Order(), (std::vector<std::string>{"R2", "P", "R1"}));
     EXPECT_EQ(rank->text, "2");
+    // Each row's labels follow the tornado that moved into it.
+    const char* shown[] = {"R2", "P", "R1"};
+    for (int k = 0; k < 3; k++) EXPECT_EQ(names[k]->text, shown[k]) << "row " << k;
+    EXPECT_EQ(points[2]->text, "0");
 }
 
 // ---- the content's match scene --------------------------------------------------------------
