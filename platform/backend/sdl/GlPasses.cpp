@@ -200,7 +200,10 @@ void GlRenderer::Impl::Present(GLuint target, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneColor);
     glBindVertexArray(presentVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    // Sent on its own: a software renderer takes its fast path only for the parts of the window
+    // where nothing else of the same batch is drawn, and the UI would be.
+    glFlush();
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);

@@ -9,6 +9,7 @@
 //   GlRenderer.cpp     one frame: the passes in order, the capture, the public face
 // Every GL call of a frame is made on the thread that owns the context.
 #include <GLES3/gl3.h>
+#include <GLES2/gl2ext.h>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -196,8 +197,11 @@ struct GlRenderer::Impl {
     // and no mip levels at all (UI drawn at or above its texture's size, where none is used).
     GLuint nearestMipSampler = 0, levelZeroSampler = 0;
     GLuint captureFbo = 0, captureColor = 0, captureDepth = 0; // made on the first capture
-    // The 3D scene is drawn here, at the render scale of the output, then scaled up into it.
+    // The 3D scene is drawn here, at the render scale of the output, then scaled up into it. In
+    // the window's byte order (BGRA) where the driver has it: the same picture, and the software
+    // renderer copies it to the window on its fast path (see kPresentFragment).
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    bool bgraScene = false;
     int sceneWidth = 0, sceneHeight = 0;
     Program present;
     int captureWidth = 0, captureHeight = 0;
@@ -209,7 +213,7 @@ struct GlRenderer::Impl {
     GLuint skyVao = 0, skyBuffer = 0, skyIndices = 0;
     GLsizei skyIndexCount = 0;
     GLuint uiVao = 0, uiBuffer = 0;
-    GLuint presentVao = 0; // no attributes: the triangle comes from gl_VertexID
+    GLuint presentVao = 0; // no attributes: the rectangle comes from gl_VertexID
     bool initialised = false;
 
     std::deque<GlMesh> meshes; // by MeshId; a deque, so pointers into it survive growth
@@ -398,7 +402,7 @@ struct GlRenderer::Impl {
     // The collected UI over the output.
     void DrawUi(int width, int height);
 
-    // The scene image scaled up over the whole output (one triangle; no depth, no blending).
+    // The scene image scaled up over the whole output (one rectangle; no depth, no blending).
     void Present(GLuint target, int width, int height);
 
     // With presentNextFrame: the last frame's output drawn to the window if it is still to be.

@@ -295,7 +295,10 @@ bool GlRenderer::Impl::EnsureSceneTarget(int width, int height) {
         glGenRenderbuffers(1, &sceneDepth);
     }
     glBindTexture(GL_TEXTURE_2D, sceneColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (bgraScene)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -307,6 +310,10 @@ bool GlRenderer::Impl::EnsureSceneTarget(int width, int height) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete && bgraScene) { // a driver that reads BGRA images but cannot draw into them
+        bgraScene = false;
+        return EnsureSceneTarget(width, height);
+    }
     sceneWidth = complete ? width : 0;
     sceneHeight = complete ? height : 0;
     return complete;
@@ -365,6 +372,10 @@ void GlRenderer::Impl::PointBlobs(size_t first) {
 
 bool GlRenderer::Impl::Init(const RendererSettings& s, std::string* error) {
     settings = s;
+#ifndef __EMSCRIPTEN__
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    bgraScene = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
+#endif
     const char* kindDefines[3] = {"#define LIT\n", "", "#define LIT\n#define TRANSPARENT\n"};
     for (int kind = 0; kind < 3; ++kind) {
         for (int textured = 0; textured < 2; ++textured) {

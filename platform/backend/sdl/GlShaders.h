@@ -216,11 +216,18 @@ void main() {
 }
 )";
 
-// The scene image, drawn at the render scale, stretched over the output with one triangle.
+// The scene image, drawn at the render scale, stretched over the output as one rectangle of two
+// triangles. Mesa's software renderer fills such a rectangle row by row on a fast path of its own
+// when the image is in the window's byte order (BGRA, see EnsureSceneTarget), the sampler is highp
+// (a lowp one puts half-float conversions in the shader, which that path refuses) and the texel
+// is written as it is: the scene image is opaque throughout (cleared opaque, every blend keeps its
+// alpha), and a vec4(rgb, 1.0) there comes out with red and blue swapped (Mesa 22). That path
+// rounds the filter its own way: at most 2 levels off the general one in a channel.
 inline constexpr const char* kPresentVertex = R"(
 out vec2 vUV;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    int i = gl_VertexID; // corners 0 1 2, then 0 2 3
+    vec2 p = vec2(i == 1 || i == 2 || i == 4 ? 1.0 : -1.0, i >= 2 && i != 3 ? 1.0 : -1.0);
     vUV = p * 0.5 + 0.5;
     gl_Position = vec4(p, 0.0, 1.0);
 }
@@ -228,10 +235,10 @@ void main() {
 
 inline constexpr const char* kPresentFragment = R"(
 precision mediump float;
-uniform sampler2D uScene;
+uniform highp sampler2D uScene;
 in vec2 vUV;
 out vec4 fragColor;
-void main() { fragColor = vec4(texture(uScene, vUV).rgb, 1.0); }
+void main() { fragColor = texture(uScene, vUV); }
 )";
 
 inline constexpr const char* kUiVertex = R"(
