@@ -301,9 +301,9 @@ protected:
 };
 
 // One translucent layer of the funnel: `widen` times the skin's radius, `taller` times its height,
-// turning `spinFactor` times as fast.
+// turning `spinFactor` times as fast, gone once it would cover `fadeEnd` of the view's height.
 void FunnelLayer(const std::string& name, Transform* funnel, const Skin& k, Color color, float widen, float taller,
-                 float spinFactor) {
+                 float spinFactor, float fadeEnd = render::kBodyFadeEnd) {
     GameObject* go = Child(name, funnel);
     MeshRenderer* r = go->AddComponent<MeshRenderer>();
     r->mesh = FunnelMesh(k.baseRadius * widen, k.topRadius * widen * 1.2f, k.height * taller * 1.15f, k.flare, k.belly,
@@ -314,8 +314,13 @@ void FunnelLayer(const std::string& name, Transform* funnel, const Skin& k, Colo
     Material m{"Legacy Shaders/Transparent/Diffuse", lit, FunnelTexture(k.pattern)};
     m.uvScroll = Vector2(-k.spin * spinFactor, -k.climb * spinFactor);
     m.boundedFill = true;
+    m.fillFadeEnd = fadeEnd;
     r->materials = {m};
 }
+
+// The wide outer wisps fade first as a funnel grows over the view (a grown rival passing under
+// the camera): the body still shows the funnel, and the view is not veiled in its colour.
+constexpr float kOuterFadeEnd = 1.1f;
 
 GameObject* TornadoEffect(int number) {
     const Skin& k = kSkins[number - 1];
@@ -329,7 +334,7 @@ GameObject* TornadoEffect(int number) {
     motion->lean = k.lean;
     motion->leanTurns = k.leanTurns;
     motion->breathe = k.breathe;
-    if (k.layers >= 3) FunnelLayer("Outer", funnel->transform, k, k.outer, 1.28f, 1.04f, 0.6f);
+    if (k.layers >= 3) FunnelLayer("Outer", funnel->transform, k, k.outer, 1.28f, 1.04f, 0.6f, kOuterFadeEnd);
     FunnelLayer("Body", funnel->transform, k, k.body, 1.0f, 1.0f, 1.0f);
     FunnelLayer("Core", funnel->transform, k, k.core, 0.55f, 0.94f, 1.7f);
 
