@@ -767,6 +767,42 @@ TEST_F(GlRenderTest, EveryTranslucentItemShowsItsOwnTextureSlide) {
     }
 }
 
+// Seen from afar, a mipmapped texture shows the mean of its texels: every smaller level is there
+// and averaged (a missing level would sample black, a wrong one a single colour). Odd sizes too.
+TEST_F(GlRenderTest, MipmappedTexturesSeenFromAfarShowTheirMean) {
+    static const render::MeshId quad = [] {
+        render::MeshData m;
+        for (glm::vec2 c : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(0, 1), glm::vec2(1, 1)})
+            m.vertices.push_back(render::Vertex{{c.x - 0.5f, c.y - 0.5f, 0.0f}, {0, 0, -1}, c});
+        m.indices = {0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1};
+        return render::RegisterMesh(std::move(m));
+    }();
+    for (const glm::ivec2 size : {glm::ivec2(64, 64), glm::ivec2(48, 20)}) {
+        // A chequer of single red and blue texels.
+        render::TextureData t;
+        t.width = size.x;
+        t.height = size.y;
+        t.mipmaps = true;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const bool red = (x + y) % 2 == 0;
+                t.pixels.insert(t.pixels.end(), {uint8_t(red ? 255 : 0), 0, uint8_t(red ? 0 : 255), 255});
+            }
+        render::FrameData frame;
+        frame.camera.view = render::LookAtView({0, 0, 0}, {0, 0, 1});
+        render::DrawItem item = Item(quad, {0, 0, 40}, {6, 6, 1}, glm::vec4(1));
+        item.shader = render::ShaderKind::UnlitTexture;
+        item.texture = render::RegisterTexture(std::move(t));
+        frame.items.push_back(item);
+        const render::TextureData image = Shoot(frame, "mips");
+        const glm::ivec3 c = Pixel(image, image.width / 2, image.height / 2);
+        EXPECT_GT(c.r, 80) << size.x << "x" << size.y;
+        EXPECT_GT(c.b, 80) << size.x << "x" << size.y;
+        EXPECT_LT(std::abs(c.r - c.b), 40) << size.x << "x" << size.y;
+        EXPECT_LT(c.g, 30) << size.x << "x" << size.y;
+    }
+}
+
 // Untextured things a few pixels across are drawn as their stand-in boxes, in their colour.
 TEST_F(GlRenderTest, TinyThingsAreDrawnAsTheirStandIns) {
     static const render::MeshId ball = render::RegisterMesh(render::MakeSphere());

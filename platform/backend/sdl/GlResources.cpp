@@ -213,6 +213,51 @@ void GlRenderer::Impl::PointInstances(size_t first, bool blended) {
     }
 }
 
+namespace {
+
+// The next smaller mip level of an image: each texel the mean of the 2 x 2 (or, along an edge
+// already one texel thick, 2 x 1) texels it covers, as a box filter makes them.
+render::TextureData HalfSize(const render::TextureData& from) {
+    render::TextureData to;
+    to.width = std::max(1, from.width / 2);
+    to.height = std::max(1, from.height / 2);
+    to.channels = from.channels;
+    const size_t channels = static_cast<size_t>(from.channels);
+    to.pixels.resize(static_cast<size_t>(to.width) * static_cast<size_t>(to.height) * channels);
+    const int sx = from.width > 1 ? 2 : 1, sy = from.height > 1 ? 2 : 1;
+    for (int y = 0; y < to.height; ++y)
+        for (int x = 0; x < to.width; ++x)
+            for (size_t k = 0; k < channels; ++k) {
+                unsigned sum = 0;
+                for (int dy = 0; dy < sy; ++dy)
+                    for (int dx = 0; dx < sx; ++dx)
+                        sum += from.pixels[(static_cast<size_t>(y * sy + dy) * static_cast<size_t>(from.width) +
+                                            static_cast<size_t>(x * sx + dx)) * channels + k];
+                const unsigned n = static_cast<unsigned>(sx * sy);
+                to.pixels[(static_cast<size_t>(y) * static_cast<size_t>(to.width) + static_cast<size_t>(x)) * channels + k] =
+                    static_cast<uint8_t>((sum + n / 2) / n);
+            }
+    return to;
+}
+
+// Levels 1 and smaller of the bound texture, worked out from `data` (level 0) on the CPU and
+// uploaded like it. A software renderer makes them (glGenerateMipmap) by drawing each level with
+// its own pipeline and waits for everything sent before: a texture first seen in the middle of a
+// match (a rival's skin coming into view) stalled that frame by 8-12 ms.
+void UploadMipLevels(const render::TextureData& data) {
+    if (data.width <= 1 && data.height <= 1) return;
+    const GLenum format = data.channels == 1 ? GL_RED : GL_RGBA;
+    const GLint internal = data.channels == 1 ? GL_R8 : GL_RGBA8;
+    render::TextureData level = HalfSize(data);
+    for (GLint n = 1;; ++n) {
+        glTexImage2D(GL_TEXTURE_2D, n, internal, level.width, level.height, 0, format, GL_UNSIGNED_BYTE, level.pixels.data());
+        if (level.width == 1 && level.height == 1) break;
+        level = HalfSize(level);
+    }
+}
+
+}  // namespace
+
 void GlRenderer::Impl::Upload(GlTexture& t, const render::TextureData& data) {
     const bool fresh = t.name == 0 || t.width != data.width || t.height != data.height || t.channels != data.channels;
     if (fresh) {
@@ -240,7 +285,7 @@ void GlRenderer::Impl::Upload(GlTexture& t, const render::TextureData& data) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (data.mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        UploadMipLevels(data);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
