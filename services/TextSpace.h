@@ -11,6 +11,11 @@ public:
     float _textSpacing = 1.0f;  ///< extra distance per character, in the text's local mesh units
 
     void ModifyMesh(VertexHelper& vh) override;
+    /// The spacing is all the change depends on.
+    bool MeshKey(std::string& key) const override {
+        key.append(reinterpret_cast<const char*>(&_textSpacing), sizeof _textSpacing);
+        return true;
+    }
 
     FIELDS(TextSpace, _textSpacing)
 };

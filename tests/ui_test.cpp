@@ -11,6 +11,7 @@
 #include "platform/device/Log.h"
 #include "platform/device/Utf8.h"
 #include "platform/input/VirtualJoystick.h"
+#include "platform/render/Components.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UISystem.h"
 
@@ -208,6 +209,98 @@ TEST_F(UITest, DrawnTextMeshFollowsEveryChange) {
     const auto spread10 = glyphs();
     spread->step = 40.0f;
     EXPECT_NE(glyphs()[6].position, spread10[6].position);
+}
+
+// Letter spacing that says what its change depends on, so that the text keeps its mesh.
+class KeyedSpread final : public BaseMeshEffect {
+public:
+    float step = 10.0f;
+    COMPONENT(KeyedSpread)
+    void ModifyMesh(VertexHelper& vh) override {
+        for (size_t i = 4; i < vh.vertices.size(); ++i) vh.vertices[i].position.x += static_cast<float>(i / 4) * step;
+    }
+    bool MeshKey(std::string& key) const override {
+        key.append(reinterpret_cast<const char*>(&step), sizeof step);
+        return true;
+    }
+};
+
+// Drawing keeps each graphic's triangles while what they are made from stays the same: after
+// every change below, what is drawn must be what a first drawing of the same scene gives.
+TEST_F(UITest, KeptTrianglesFollowEveryChange) {
+    GameObject* camera = GameObject::Create("Camera");
+    camera->tag = "MainCamera";
+    camera->AddComponent<Camera>();
+    camera->transform->SetLocalPosition({0, 2, -10});
+    GameObject* label = MakeCanvas("Label", 0);
+    label->GetComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+    label->transform->SetLocalScale(Vector3(0.01f));
+    Text* above = Ui("Name", label, {0, 0}, {400, 100})->AddComponent<Text>();
+    above->text = "龙卷风";
+    Box("Badge", label, {-250, 0}, {80, 80}); // unlike a text, not made again at another scale
+
+    GameObject* panel = Ui("Panel", canvas, {-300, 0}, {500, 400});
+    Image* round = Box("Round", panel, {0, 100}, {300, 120}, Color(0.2f, 0.4f, 0.8f, 1.0f));
+    round->cornerRadius = 24.0f;
+    Image* dial = Box("Dial", panel, {0, -100}, {120, 120});
+    dial->type = Image::Type::Filled;
+    dial->fillMethod = Image::FillMethod::Radial360;
+    dial->SetFillAmount(0.3f);
+    Text* text = Ui("Text", panel, {0, 0}, {400, 80})->AddComponent<Text>();
+    text->text = "开始游戏";
+    KeyedSpread* spread = text->gameObject->AddComponent<KeyedSpread>();
+    Button* button = MakeButton("Button", {300, 0}, {200, 80}, GameObject::Create("Target")->AddComponent<Clicker>());
+
+    auto drawnAfresh = [&] {
+        for (Graphic* g : canvas->GetComponentsInChildren<Graphic>(true)) g->drawn_.cache.reset();
+        for (Graphic* g : label->GetComponentsInChildren<Graphic>(true)) g->drawn_.cache.reset();
+        for (Text* t : canvas->GetComponentsInChildren<Text>(true)) t->meshCache_.cache.reset();
+        for (Text* t : label->GetComponentsInChildren<Text>(true)) t->meshCache_.cache.reset();
+        return Collect();
+    };
+    auto same = [](const std::vector<render::UIBatch>& a, const std::vector<render::UIBatch>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i].texture != b[i].texture || a[i].isFontAtlas != b[i].isFontAtlas || a[i].vertices.size() != b[i].vertices.size())
+                return false;
+            for (size_t k = 0; k < a[i].vertices.size(); ++k) {
+                const render::UIVertex &u = a[i].vertices[k], &v = b[i].vertices[k];
+                if (u.position != v.position || u.uv != v.uv || u.color != v.color) return false;
+            }
+        }
+        return true;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"image colour", [&] { round->color = Color(1, 0, 0, 1); }},
+        {"corner radius", [&] { round->cornerRadius = 8.0f; }},
+        {"image size", [&] { round->GetComponent<RectTransform>()->sizeDelta = {200, 90}; }},
+        {"fill amount", [&] { dial->SetFillAmount(0.8f); }},
+        {"fill origin", [&] { dial->fillOrigin = 2; }},
+        {"parent moved", [&] { panel->GetComponent<RectTransform>()->anchoredPosition = {-250, 40}; }},
+        {"parent turned", [&] { panel->transform->SetLocalRotation(glm::angleAxis(0.3f, Vector3(0, 0, 1))); }},
+        {"text", [&] { text->text = "继续"; }},
+        {"shadow", [&] { text->shadow = true; }},
+        {"shadow offset", [&] { text->shadowOffset = {4, -6}; }},
+        {"outline colour", [&] { text->outlineColor = Color(0, 1, 0, 1); }},
+        {"keyed effect", [&] { spread->step = 30.0f; }},
+        {"keyed effect off", [&] { spread->SetEnabled(false); }},
+        {"button disabled", [&] { button->interactable = false; }},
+        {"camera moved", [&] { camera->transform->SetLocalPosition({1, 3, -12}); }},
+        {"label moved", [&] { label->transform->SetLocalPosition({0.5f, 0, 0}); }},
+        {"window resized", [&] { engine.input().windowSize = {1200, 540}; }},
+    };
+    for (const Step& step : steps) {
+        Collect(); // drawn once as it was
+        step.change();
+        engine.Frame();
+        const auto kept = Collect();
+        EXPECT_TRUE(same(kept, drawnAfresh())) << step.name;
+    }
 }
 
 TEST_F(UITest, WithoutAFontFileTextsDrawBoxesAndTheFailureIsLoggedOnce) {

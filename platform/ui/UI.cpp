@@ -5,6 +5,7 @@
 #include "platform/ui/UI.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -247,7 +248,9 @@ struct Text::MeshCache {
     Color color{0.0f};
     uint32_t atlasEpoch = 0;
     glm::ivec2 atlasSize{0};
+    std::string effects; ///< the keys of its enabled mesh effects
     bool valid = false;
+    uint64_t version = 0; ///< new for every mesh built, in any text
     VertexHelper mesh;
     uitext::TextLayout layout;
 };
@@ -258,27 +261,40 @@ bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-// Mesh effects may change a mesh for reasons of their own: texts with one are not cached.
-bool HasMeshEffect(const GameObject* go) {
+// The keys of the object's enabled mesh effects, in the order they run; false when one of them
+// may change a mesh for reasons of its own (the text is then built every time).
+bool EffectsKey(const GameObject* go, std::string& key) {
     for (const auto& c : go->components()) {
         Component* p = c.get();
         if (As<RectTransform>(p) || As<Text>(p) || As<Transform>(p) || As<Image>(p) || As<Button>(p)) continue;
-        if (dynamic_cast<BaseMeshEffect*>(p)) return true;
+        auto* effect = dynamic_cast<BaseMeshEffect*>(p);
+        if (!effect || !effect->isEnabled()) continue;
+        const Handle h = effect->handle();
+        key.append(reinterpret_cast<const char*>(&h), sizeof h);
+        if (!effect->MeshKey(key)) return false;
     }
-    return false;
+    return true;
+}
+
+uint64_t NextMeshVersion() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
 }
 }  // namespace
 
-void UIInternal::DrawnText(Text& t, float rasterScale, const VertexHelper*& mesh, const uitext::TextLayout*& layout) {
+uint64_t UIInternal::DrawnText(Text& t, float rasterScale, const VertexHelper*& mesh, const uitext::TextLayout*& layout) {
     auto& slot = t.meshCache_.cache;
     if (!slot) slot = std::make_shared<Text::MeshCache>();
     Text::MeshCache& c = *slot;
     mesh = &c.mesh;
     layout = &c.layout;
-    if (!t.gameObject || HasMeshEffect(t.gameObject)) {
+    static thread_local std::string effects;
+    effects.clear();
+    if (!t.gameObject || !EffectsKey(t.gameObject, effects)) {
         c.valid = false;
         BuildText(t, rasterScale, c.mesh, &c.layout);
-        return;
+        c.version = NextMeshVersion();
+        return c.version;
     }
     const auto* rt = Find<RectTransform>(t.gameObject);
     const Rect rect = rt ? rt->rect() : Rect{};
@@ -286,8 +302,8 @@ void UIInternal::DrawnText(Text& t, float rasterScale, const VertexHelper*& mesh
     if (c.valid && c.text == t.text && c.fontSize == t.fontSize && c.alignment == t.alignment &&
         SameBits(c.lineSpacing, t.lineSpacing) && c.wrap == t.wrap && SameBits(c.rect, rect) &&
         SameBits(c.rasterScale, rasterScale) && SameBits(c.color, t.color) && c.atlasEpoch == atlas.epoch() &&
-        c.atlasSize == atlas.size())
-        return;
+        c.atlasSize == atlas.size() && c.effects == effects)
+        return c.version;
     BuildText(t, rasterScale, c.mesh, &c.layout);
     // The atlas as it is after the build (it may have grown for new glyphs): the uvs match it.
     c.text = t.text;
@@ -300,7 +316,10 @@ void UIInternal::DrawnText(Text& t, float rasterScale, const VertexHelper*& mesh
     c.color = t.color;
     c.atlasEpoch = atlas.epoch();
     c.atlasSize = atlas.size();
+    c.effects = effects;
     c.valid = true;
+    c.version = NextMeshVersion();
+    return c.version;
 }
 
 void Text::BuildMesh(VertexHelper& out) {

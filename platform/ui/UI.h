@@ -112,6 +112,19 @@ public:
     void OnWorldExit() override;
 };
 
+/// What a graphic keeps for drawing: a copy of the graphic starts without it.
+template <class T>
+class DrawingSlot {
+public:
+    DrawingSlot() = default;
+    DrawingSlot(const DrawingSlot&) {}
+    DrawingSlot& operator=(const DrawingSlot&) {
+        cache.reset();
+        return *this;
+    }
+    std::shared_ptr<T> cache;
+};
+
 /// Base of everything drawn on a canvas.
 class Graphic : public Behaviour {
 public:
@@ -119,6 +132,10 @@ public:
     bool raycastTarget = true; ///< takes pointer presses (and keeps them from the world)
     /// The rectangle of this graphic's RectTransform in canvas units (empty without one).
     Rect worldRect() const;
+
+    /// The triangles it was last drawn as and what they were made from (drawing only).
+    struct Drawn;
+    DrawingSlot<Drawn> drawn_;
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
@@ -143,6 +160,14 @@ public:
 class BaseMeshEffect : public Behaviour {
 public:
     virtual void ModifyMesh(VertexHelper& vh) = 0;
+    /// An effect whose change of a mesh depends on nothing but the mesh and what it appends to
+    /// `key` says so by returning true: the text then keeps its mesh while its own fields and
+    /// the keys of its effects stay the same. By default an effect may change the mesh for
+    /// reasons of its own, and the text is built again each time it is drawn.
+    virtual bool MeshKey(std::string& key) const {
+        (void)key;
+        return false;
+    }
 };
 
 /// A UTF-8 text laid out in its RectTransform: wrapped at the rect's width (and at '\n'),
@@ -166,19 +191,9 @@ public:
     /// Width and height the text needs unwrapped, in canvas units.
     Vector2 PreferredSize() const;
 
-    /// The last drawn mesh and what it was made from (drawing only; copies start empty).
+    /// The last drawn mesh and what it was made from (drawing only).
     struct MeshCache;
-    class MeshCacheSlot {
-    public:
-        MeshCacheSlot() = default;
-        MeshCacheSlot(const MeshCacheSlot&) {}
-        MeshCacheSlot& operator=(const MeshCacheSlot&) {
-            cache.reset();
-            return *this;
-        }
-        std::shared_ptr<MeshCache> cache;
-    };
-    MeshCacheSlot meshCache_;
+    DrawingSlot<MeshCache> meshCache_;
 };
 
 class Image final : public Graphic {

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include "platform/core/Time.h"
@@ -260,7 +263,69 @@ struct DrawContext {
     UIState* state;
     float windowScale;
     const std::unordered_map<const Graphic*, Color>* tints;
+    std::string key; ///< scratch: what the graphic being drawn is made from
 };
+
+// The bytes of a value, for a key compared bit for bit: a value that reads the same gives the
+// same triangles.
+template <class... T>
+void Put(std::string& key, const T&... v) {
+    static_assert((std::is_trivially_copyable_v<T> && ...));
+    (key.append(reinterpret_cast<const char*>(&v), sizeof v), ...);
+}
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+/// What a graphic was last drawn as: its triangles in local units and the bytes of everything
+/// they were made from, then the same mapped to canvas pixels and the mapping (false: it failed,
+/// nothing is drawn). Both are kept while what they come from stays the same.
+struct Graphic::Drawn {
+    std::string made;
+    std::vector<UIVertex> local;
+    bool mappedValid = false;
+    bool mappedOk = false;
+    bool world = false;
+    Vector2 canvas{0.0f};
+    glm::mat4 model{1.0f}, viewProj{1.0f};
+    std::vector<UIVertex> mapped;
+};
+
+namespace {
+
+// The graphic's kept triangles; `key` (what they are to be made from now) differs from what they
+// were made from: empty, for the caller to make again.
+Graphic::Drawn& DrawnFor(Graphic& g, const std::string& key, bool& remake) {
+    auto& slot = g.drawn_.cache;
+    if (!slot) slot = std::make_shared<Graphic::Drawn>();
+    Graphic::Drawn& d = *slot;
+    remake = d.made != key;
+    if (remake) {
+        d.made = key;
+        d.local.clear();
+        d.mappedValid = false;
+    }
+    return d;
+}
+
+// The kept triangles mapped by `m` (mapped again when the mapping changed); nullptr when the
+// mapping fails.
+const std::vector<UIVertex>* MappedBy(Graphic::Drawn& d, const Mapper& m) {
+    if (!d.mappedValid || d.world != m.world || !SameBits(d.canvas, m.canvas) || !SameBits(d.model, m.model) ||
+        (m.world && !SameBits(d.viewProj, m.viewProj))) {
+        d.mapped = d.local;
+        d.mappedOk = MapAll(m, d.mapped);
+        d.mappedValid = true;
+        d.world = m.world;
+        d.canvas = m.canvas;
+        d.model = m.model;
+        d.viewProj = m.viewProj;
+    }
+    return d.mappedOk ? &d.mapped : nullptr;
+}
 
 void DrawImage(Image& img, const Mapper& m, Color tint, DrawContext& dc) {
     const auto* rt = Find<RectTransform>(img.gameObject);
@@ -268,9 +333,18 @@ void DrawImage(Image& img, const Mapper& m, Color tint, DrawContext& dc) {
     Rect r = rt->rect();
     Color c = Tinted(img.color, tint);
     if (!(r.width > 0.0f) || !(r.height > 0.0f) || !(c.a > 0.0f)) return;
-    std::vector<UIVertex> tris;
-    ImageTriangles(img, r, c, tris);
-    if (MapAll(m, tris)) dc.em.Add(img.sprite, false, tris);
+    std::string& key = dc.key;
+    key.clear();
+    Put(key, r, c, img.sprite, img.type, img.fillMethod, img.fillOrigin, img.fillAmount_, img.fillClockwise, img.cornerRadius,
+        img.sliceBorder);
+    if (img.type == Image::Type::Sliced) {
+        const render::TextureData* tex = img.sprite ? render::GetTexture(img.sprite) : nullptr;
+        Put(key, tex ? tex->width : 0, tex ? tex->height : 0);
+    }
+    bool remake = false;
+    Graphic::Drawn& d = DrawnFor(img, key, remake);
+    if (remake) ImageTriangles(img, r, c, d.local);
+    if (const std::vector<UIVertex>* tris = MappedBy(d, m)) dc.em.Add(img.sprite, false, *tris);
 }
 
 void FieldDecorations(const InputField& f, const Text& t, const uitext::TextLayout& L, Color tint, std::vector<UIVertex>& under,
@@ -307,18 +381,39 @@ void FieldDecorations(const InputField& f, const Text& t, const uitext::TextLayo
     }
 }
 
+void GlyphTriangles(const Text& t, const VertexHelper& vh, const uitext::TextLayout& L, Color tint, glm::ivec2 atlas,
+                    std::vector<UIVertex>& glyphs);
+
 void DrawText(Text& t, const Mapper& m, Color tint, DrawContext& dc) {
     if (t.text.empty() && !(dc.state && dc.state->focused && dc.state->focused->textComponent.get() == &t)) return;
     const VertexHelper* mesh = nullptr;
     const uitext::TextLayout* layout = nullptr;
-    UIInternal::DrawnText(t, m.PixelsPerUnit(dc.windowScale), mesh, layout);
-    const VertexHelper& vh = *mesh;
+    const uint64_t version = UIInternal::DrawnText(t, m.PixelsPerUnit(dc.windowScale), mesh, layout);
     const uitext::TextLayout& L = *layout;
     dc.em.FollowAtlas();
     const glm::ivec2 atlas = uitext::FontAtlas::Instance().size();
+    std::string& key = dc.key;
+    key.clear();
+    Put(key, version, tint, t.shadow, t.shadowOffset, t.shadowColor, t.outline, t.outlineColor, atlas);
+    bool remake = false;
+    Graphic::Drawn& d = DrawnFor(t, key, remake);
+    if (remake) GlyphTriangles(t, *mesh, L, tint, atlas, d.local);
+    std::vector<UIVertex> under, over;
+    if (dc.state)
+        if (InputField* f = dc.state->focused.get(); f && f->isFocused() && f->textComponent.get() == &t)
+            FieldDecorations(*f, t, L, tint, under, over);
+    const std::vector<UIVertex>* glyphs = MappedBy(d, m);
+    if (!MapAll(m, under) || !glyphs || !MapAll(m, over)) return;
+    dc.em.Add(0, false, under);
+    dc.em.Add(uitext::FontAtlas::Instance().texture(), true, *glyphs);
+    dc.em.Add(0, false, over);
+}
+
+// A text's glyph quads as triangles, in local units: the shadow, the outline, then the glyphs.
+void GlyphTriangles(const Text& t, const VertexHelper& vh, const uitext::TextLayout& L, Color tint, glm::ivec2 atlas,
+                    std::vector<UIVertex>& glyphs) {
     const Vector2 texel(1.0f / static_cast<float>(atlas.x), 1.0f / static_cast<float>(atlas.y));
     const size_t quads = vh.vertices.size() / 4;
-    std::vector<UIVertex> glyphs;
     glyphs.reserve(quads * 6 * (1 + (t.outline ? 1 : 0) + (t.shadow ? 1 : 0)));
     if (t.shadow) {
         for (size_t q = 0; q < quads; ++q) {
@@ -352,14 +447,6 @@ void DrawText(Text& t, const Mapper& m, Color tint, DrawContext& dc) {
         }
         PushQuad(glyphs, v[0], v[1], v[2], v[3]);
     }
-    std::vector<UIVertex> under, over;
-    if (dc.state)
-        if (InputField* f = dc.state->focused.get(); f && f->isFocused() && f->textComponent.get() == &t)
-            FieldDecorations(*f, t, L, tint, under, over);
-    if (!MapAll(m, under) || !MapAll(m, glyphs) || !MapAll(m, over)) return;
-    dc.em.Add(0, false, under);
-    dc.em.Add(uitext::FontAtlas::Instance().texture(), true, glyphs);
-    dc.em.Add(0, false, over);
 }
 
 void DrawGraphic(Graphic* g, Mapper m, DrawContext& dc) {
@@ -430,7 +517,7 @@ void UIInternal::CollectInto(render::FrameData& f, UIState* s) {
     UISystem::LayoutNow();
     uitext::FontAtlas& atlas = uitext::FontAtlas::Instance();
     Emitter em{f.ui, f.ui.size(), atlas.size(), cs};
-    DrawContext dc{em, s, windowScale, nullptr};
+    DrawContext dc{em, s, windowScale, nullptr, {}};
     UIRoots roots = UIInternal::RootCanvases();
     std::vector<Graphic*> graphics;
 

@@ -126,9 +126,10 @@ struct UIInternal {
     /// Layout, glyph quads, then the object's enabled mesh effects.
     static void BuildText(Text& t, float rasterScale, VertexHelper& out, uitext::TextLayout* layoutOut);
     /// BuildText for drawing: the text's last mesh when nothing it was made from changed (texts
-    /// with mesh effects are rebuilt every time). The results stay valid until the next call
-    /// for the same text.
-    static void DrawnText(Text& t, float rasterScale, const VertexHelper*& mesh, const uitext::TextLayout*& layout);
+    /// with a mesh effect that cannot say what its change depends on are rebuilt every time).
+    /// The results stay valid until the next call for the same text. Answers the mesh's
+    /// version: a new one whenever a mesh is built.
+    static uint64_t DrawnText(Text& t, float rasterScale, const VertexHelper*& mesh, const uitext::TextLayout*& layout);
     /// Shows the field's text (with the composition) in its text component and the placeholder
     /// while it is empty.
     static void SyncField(InputField& f, const std::string& composition);
