@@ -595,6 +595,17 @@ protected:
         const glm::vec2 ndc = glm::vec2(clip) / clip.w;
         return {int((ndc.x * 0.5f + 0.5f) * float(w)), int((0.5f - ndc.y * 0.5f) * float(h))};
     }
+    // A unit quad facing the camera, both windings, u across it and v up it (made once).
+    static render::MeshId FacingQuad() {
+        static const render::MeshId quad = [] {
+            render::MeshData m;
+            for (glm::vec2 c : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(0, 1), glm::vec2(1, 1)})
+                m.vertices.push_back(render::Vertex{{c.x - 0.5f, c.y - 0.5f, 0.0f}, {0, 0, -1}, c});
+            m.indices = {0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1};
+            return render::RegisterMesh(std::move(m));
+        }();
+        return quad;
+    }
     static render::DrawItem Item(render::MeshId mesh, glm::vec3 at, glm::vec3 size, glm::vec4 color) {
         render::DrawItem item;
         item.mesh = mesh;
@@ -730,14 +741,8 @@ TEST_F(GlRenderTest, TranslucentThingsNearTheCameraCoverLittleOfThePicture) {
 // A row of translucent quads, each in its place with its own texture slide, the nearest too
 // (blended items come back to front, so the last drawn is the one the player looks at).
 TEST_F(GlRenderTest, EveryTranslucentItemShowsItsOwnTextureSlide) {
-    // A quad facing the camera, both windings, u across it; a texture red on the left, blue on the right.
-    static const render::MeshId quad = [] {
-        render::MeshData m;
-        for (glm::vec2 c : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(0, 1), glm::vec2(1, 1)})
-            m.vertices.push_back(render::Vertex{{c.x - 0.5f, c.y - 0.5f, 0.0f}, {0, 0, -1}, c});
-        m.indices = {0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1};
-        return render::RegisterMesh(std::move(m));
-    }();
+    // A texture red on the left, blue on the right.
+    const render::MeshId quad = FacingQuad();
     static const render::TextureId halves = render::RegisterTexture({2, 1, 4, {255, 0, 0, 255, 0, 0, 255, 255}, false, true});
     render::FrameData frame;
     frame.camera.view = render::LookAtView({0, 0, 0}, {0, 0, 1});
@@ -770,13 +775,7 @@ TEST_F(GlRenderTest, EveryTranslucentItemShowsItsOwnTextureSlide) {
 // Seen from afar, a mipmapped texture shows the mean of its texels: every smaller level is there
 // and averaged (a missing level would sample black, a wrong one a single colour). Odd sizes too.
 TEST_F(GlRenderTest, MipmappedTexturesSeenFromAfarShowTheirMean) {
-    static const render::MeshId quad = [] {
-        render::MeshData m;
-        for (glm::vec2 c : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(0, 1), glm::vec2(1, 1)})
-            m.vertices.push_back(render::Vertex{{c.x - 0.5f, c.y - 0.5f, 0.0f}, {0, 0, -1}, c});
-        m.indices = {0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1};
-        return render::RegisterMesh(std::move(m));
-    }();
+    const render::MeshId quad = FacingQuad();
     for (const glm::ivec2 size : {glm::ivec2(64, 64), glm::ivec2(48, 20)}) {
         // A chequer of single red and blue texels.
         render::TextureData t;
