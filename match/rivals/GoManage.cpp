@@ -275,20 +275,9 @@ void GoManage::MinuteRank() {
     }
 
     const size_t rows = std::min({rankNameText_List.size(), rankMinuteText_List.size(), count});
-    if (shortNames_.size() < rows) shortNames_.resize(rows);
     for (size_t k = 0; k < rows; k++) {
         Transform* entry = playerList[k];
-        if (Text* label = rankNameText_List[k].get()) {
-            // The row's short name is worked out again only when the nickname it shows changes.
-            ShortNameCache& row = shortNames_[k];
-            const std::string& name = NameOf(entry);
-            if (!row.known || row.name != name) {
-                row.name = name;
-                row.shortName = ShortName(name);
-                row.known = true;
-            }
-            Show(label, row.shortName);
-        }
+        if (Text* label = rankNameText_List[k].get()) Show(label, ShortName(NameOf(entry)));
         if (Text* label = rankMinuteText_List[k].get()) Show(label, std::to_string(rankPoints_[k]));
     }
 

@@ -60,10 +60,4 @@ private:
     static const std::string& NameOf(Transform* t);
 
     std::vector<int> rankPoints_;            ///< points of playerList's entries while ranking
-    /// A leaderboard row's nickname and the short form it was shown as.
-    struct ShortNameCache {
-        std::string name, shortName;
-        bool known = false;
-    };
-    std::vector<ShortNameCache> shortNames_; ///< by row
 };
