@@ -40,7 +40,7 @@ void GoldSpin::OnDestroy() {
 
 void GoldSpin::Join(GoldRot* piece) {
     piece->joined_ = true;
-    pieces_.push_back({piece->handle(), piece, nullptr, 0, false, false});
+    pieces_.push_back({piece->handle(), piece, nullptr, 0, false, false, Quaternion(), Quaternion()});
 }
 
 void GoldSpin::Update() {
@@ -69,8 +69,16 @@ void GoldSpin::Update() {
             p.holder = holder;
             p.holderVersion = holder ? holder->version() : 0;
             p.local = t->WorldTurnIsLocal();
+            if (!p.local) {
+                p.holderTurn = holder->rotation();
+                p.holderUnturn = glm::inverse(p.holderTurn);
+            }
         }
-        if (p.local) t->SetLocalRotation(kFrameTurn * t->localRotation());  // what Turn does then
-        else t->Turn(kFrameTurn, Space::World);
+        // What Turn does: the local rotation turned, or the world rotation (the holder's turn on
+        // the local one) turned and taken back under the holder. A piece hidden under the map
+        // after a swallow waits under a turned holder for 15 s.
+        const Quaternion local = t->localRotation();
+        if (p.local) t->SetLocalRotation(kFrameTurn * local);
+        else t->SetLocalRotation(p.holderUnturn * (kFrameTurn * (p.holderTurn * local)));
     }
 }

@@ -58,6 +58,10 @@ private:
         uint32_t holderVersion;     ///< ... and that parent's version then
         bool local;                 ///< its world turn is a local one (WorldTurnIsLocal)
         bool decided;               ///< `local` was decided (the first pass decides)
+        /// Otherwise the holder's world rotation and its inverse, as the world turn reads them:
+        /// a piece's turn is unturn * (turn of the frame * (turn * local)).
+        Quaternion holderTurn;
+        Quaternion holderUnturn;
     };
     std::vector<Piece> pieces_;
     uint64_t goodAt_ = ~0ull;
