@@ -75,7 +75,9 @@ const Transform* BodyOf(const Transform* t, BodyKind& kind) {
 }
 
 /// The grid lists a collider with this much room around it, so that a kinematic body driving
-/// along its route, or a static one shaking, is moved in the grid only now and then.
+/// along its route, or a static one shaking, is moved in the grid only now and then. A static
+/// collider is first listed by its true box: most never move, and a tight box keeps them out of
+/// the walks that pass beside them; it gets the room once it has moved.
 constexpr float kGridMargin = 1.5f;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -233,7 +235,8 @@ void ColliderStore::SyncSlot(int i, bool reclassify) {
         grid.Remove(i);
         quiet_[i].lo = Vector3(kInf);
     } else {
-        grid.Place(i, s.box, kGridMargin);
+        grid.Place(i, s.box, h.body == BodyKind::Static && !s.listedBefore ? 0.0f : kGridMargin);
+        s.listedBefore = true;
         SetQuiet(i);
     }
     if (!h.listed && h.moving()) {

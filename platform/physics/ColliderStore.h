@@ -16,7 +16,8 @@
 //
 // Bodies: a collider belongs to the nearest object at or above it carrying a MovingBody (it moves
 // and touches everything) or a KinematicBody (it moves, touching only moving bodies); with neither
-// it is static. Static and kinematic colliders are listed in the grid by fat boxes.
+// it is static. Static and kinematic colliders are listed in the grid by fat boxes (a static one by
+// its true box until it first moves).
 #include <memory>
 #include <vector>
 #include "platform/core/World.h"
@@ -58,6 +59,7 @@ struct Slot {
     const Transform* body = nullptr; ///< transform carrying the nearest body (compared only)
     uint32_t bodyAt = 0;             ///< the world's hierarchy version `body` was found at (0: never)
     bool built = false;              ///< the shape was built at the placement below
+    bool listedBefore = false;       ///< has been in the grid (a static one then gets room to move)
     Vector3 builtPosition{0.0f};
     Quaternion builtRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 builtScale{1.0f};
