@@ -138,6 +138,7 @@ public:
     }
     AudioDevice& Audio() override { return inner_->Audio(); }
     bool HasWindow() const override { return true; }
+    bool Paused() const override { return inner_->Paused(); }
     bool Screenshot(const std::string& path, std::string& error) override { return inner_->Screenshot(path, error); }
     const glr::FrameStats& Stats() const { return inner_->LastFrameStats(); }
     double presentMs = 0.0;

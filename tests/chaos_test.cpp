@@ -80,7 +80,7 @@ protected:
     std::filesystem::path folder;
 };
 
-TEST_F(WindowChaos, TheMatchPlaysOnThroughResizesMinimisingNoSoundAndAController) {
+TEST_F(WindowChaos, TheMatchPlaysOnThroughResizesPausesOutOfSightNoSoundAndAController) {
     ::setenv("ALSOFT_DRIVERS", "no-such-driver", 1);  // OpenAL finds no sound device
     SdlBackendOptions options;
     options.width = 640;
@@ -125,13 +125,32 @@ TEST_F(WindowChaos, TheMatchPlaysOnThroughResizesMinimisingNoSoundAndAController
     play(60, "back to 640x360");
     EXPECT_EQ(engine.input().windowSize, glm::vec2(640, 360));
 
+    // Out of sight, minimised or hidden, the match stands still and goes on when it is back.
     // Without a window manager Xvfb does not minimise; the window system's messages are sent as well.
-    SDL_MinimizeWindow(window);
-    PushWindowEvent(window, SDL_WINDOWEVENT_MINIMIZED);
-    play(60, "minimised");
-    SDL_RestoreWindow(window);
-    PushWindowEvent(window, SDL_WINDOWEVENT_RESTORED);
-    play(60, "restored");
+    int pausedFrames = 0;
+    struct Away {
+        void (*leave)(SDL_Window*);
+        Uint8 left;
+        void (*back)(SDL_Window*);
+        Uint8 returned;
+    };
+    for (const Away& away : {Away{SDL_MinimizeWindow, SDL_WINDOWEVENT_MINIMIZED, SDL_RestoreWindow, SDL_WINDOWEVENT_RESTORED},
+                             Away{SDL_HideWindow, SDL_WINDOWEVENT_HIDDEN, SDL_ShowWindow, SDL_WINDOWEVENT_SHOWN}}) {
+        const double time = engine.clock.unscaledTime;
+        const int seconds = SecondsLeft();
+        away.leave(window);
+        PushWindowEvent(window, away.left);
+        play(60, "out of sight");
+        pausedFrames += 60;
+        EXPECT_TRUE(engine.backend().Paused());
+        EXPECT_EQ(engine.clock.unscaledTime, time) << "the match went on out of sight";
+        EXPECT_EQ(SecondsLeft(), seconds);
+        away.back(window);
+        PushWindowEvent(window, away.returned);
+        play(60, "back in sight");
+        EXPECT_FALSE(engine.backend().Paused());
+        EXPECT_NEAR(engine.clock.unscaledTime - time, 1.0, 0.02) << "60 frames back in sight are a second of the match";
+    }
 
     const int pad = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                               SDL_CONTROLLER_BUTTON_MAX, 0);
@@ -151,8 +170,8 @@ TEST_F(WindowChaos, TheMatchPlaysOnThroughResizesMinimisingNoSoundAndAController
     EXPECT_FALSE(engine.backend().Rumble(200));
     play(60, "after the controller");
 
-    // The clock ran the whole time: every frame is 1/60 s of the match.
-    EXPECT_NEAR(secondsAtStart - SecondsLeft(), (frames - 120) / 60, 1);
+    // The clock ran whenever the window was in sight: every frame there is 1/60 s of the match.
+    EXPECT_NEAR(secondsAtStart - SecondsLeft(), (frames - 120 - pausedFrames) / 60, 1);
 }
 
 }  // namespace

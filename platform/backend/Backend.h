@@ -17,6 +17,10 @@ public:
     virtual AudioDevice& Audio() = 0;
     /// True when frames are really drawn (a window exists).
     virtual bool HasWindow() const { return false; }
+    /// True while the window is out of sight (minimised, or hidden after it was shown). The engine
+    /// then runs no frame: the game stands still until it is back, as a phone's game does while
+    /// its app is in the background.
+    virtual bool Paused() const { return false; }
     /// Writes the last presented frame as a PNG. False (with a reason) when there is no window.
     virtual bool Screenshot(const std::string& path, std::string& error) {
         (void)path;

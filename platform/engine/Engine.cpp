@@ -47,6 +47,11 @@ void Engine::Frame() {
     const World::Running running(*world_); // the facades inside the frame read this world
     clock.inFrame = true;
     backend_->PollInput(input_);
+    if (backend_->Paused()) { // only the window's events are read, to see it come back
+        clock.inFrame = false;
+        input_.BeginFrame();
+        return;
+    }
     for (auto& h : inputHooks_) h();
     HostBridge::DeliverPending();
 

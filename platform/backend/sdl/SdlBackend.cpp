@@ -55,6 +55,7 @@ struct SdlBackend::Impl {
     render::FrameData lastFrame; // what the window shows, for screenshots
     bool presented = false;
     bool minimised = false;
+    bool hidden = false; // hidden after it was shown
     bool vsync = false;
     int refreshRate = 0;
     Clock::time_point nextFrame = Clock::now();
@@ -161,9 +162,10 @@ void SdlBackend::PollInput(InputState& input) {
         if (e.type == SDL_WINDOWEVENT) {
             switch (e.window.event) {
             case SDL_WINDOWEVENT_MINIMIZED: m.minimised = true; break;
+            case SDL_WINDOWEVENT_HIDDEN: m.hidden = true; break;
+            case SDL_WINDOWEVENT_SHOWN: m.hidden = m.minimised = false; break;
             case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_MAXIMIZED:
-            case SDL_WINDOWEVENT_SHOWN: m.minimised = false; break;
+            case SDL_WINDOWEVENT_MAXIMIZED: m.minimised = false; break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_DISPLAY_CHANGED: m.UpdateScales(); break;
             case SDL_WINDOWEVENT_FOCUS_LOST: m.input.ReleaseAll(input); break;
@@ -189,9 +191,11 @@ void SdlBackend::PollInput(InputState& input) {
     if (w > 0 && h > 0) input.windowSize = glm::vec2(static_cast<float>(w), static_cast<float>(h));
 }
 
+bool SdlBackend::Paused() const { return impl_->minimised || impl_->hidden; }
+
 void SdlBackend::Present(const render::FrameData& frame) {
     Impl& m = *impl_;
-    if (m.minimised) return;
+    if (Paused()) return;
     int w = 0, h = 0;
     m.Drawable(w, h);
     if (w <= 0 || h <= 0) return;
@@ -229,7 +233,7 @@ bool SdlBackend::Rumble(int milliseconds) {
 
 void SdlBackend::WaitForNextFrame(int targetFrameRate) {
     Impl& m = *impl_;
-    if (m.minimised) { // nothing to show: keep the machine cool until the window comes back
+    if (Paused()) { // nothing to show: keep the machine cool until the window comes back
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         m.nextFrame = Clock::now();
         return;

@@ -1,8 +1,9 @@
 #pragma once
 // The windowed backend: an SDL2 window with an OpenGL ES 3.0 context, the GL renderer, OpenAL
 // sound (or silence when there is no sound device) and input from mouse, touch, keyboard and game
-// controllers. F11 and Alt+Enter switch full screen; a minimised window draws nothing and
-// WaitForNextFrame sleeps.
+// controllers. F11 and Alt+Enter switch full screen. A minimised or hidden window pauses the
+// game (Paused), draws nothing and WaitForNextFrame sleeps; a window opened hidden (tests,
+// benchmarks) plays on.
 #include <memory>
 #include <string>
 #include "platform/backend/sdl/GlRenderer.h"
@@ -34,6 +35,7 @@ public:
     void Present(const render::FrameData& frame) override;
     AudioDevice& Audio() override;
     bool HasWindow() const override { return true; }
+    bool Paused() const override;
     bool Screenshot(const std::string& path, std::string& error) override;
     bool Rumble(int milliseconds) override;
     void WaitForNextFrame(int targetFrameRate) override;
