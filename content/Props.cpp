@@ -9,6 +9,7 @@
 #include "match/world/Rotate.h"
 #include "match/world/SoldierPerson_Control.h"
 #include "match/world/WinCanRot.h"
+#include "platform/motion/PathMover.h"
 #include "platform/physics/Collider.h"
 
 namespace props {
@@ -48,6 +49,7 @@ void AddKindBehaviours(GameObject* go, const std::string& kind, int index, bool 
 void AddMapBehaviours(GameObject* mapRoot) {
     mapRoot->AddComponent<CreatureCrowd>();
     mapRoot->AddComponent<GoldSpin>();
+    mapRoot->AddComponent<RouteDrive>();
 }
 
 }  // namespace props

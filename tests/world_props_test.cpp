@@ -1,6 +1,6 @@
-// The city's props: gold pieces turned in one pass, rotors that spin with the player's level and
-// nearness, spinners and lanterns, short-lived effects and notices, shaking props on a route, and
-// the level badges over the tornadoes.
+// The city's props: gold pieces turned and route movers driven in one pass, rotors that spin
+// with the player's level and nearness, spinners and lanterns, short-lived effects and notices,
+// shaking props on a route, and the level badges over the tornadoes.
 #include "tests/WorldFixture.h"
 
 namespace {
@@ -13,7 +13,7 @@ TEST_F(WorldScene, WorldGoldPassTurnsEveryPieceAsItsOwnUpdateWould) {
     // Pieces made before the pass and after it (those made before update first, joining the pass
     // that runs after them in the same frame: a piece must not turn twice in the frame it joins),
     // under an unturned, a turned, a spiralling holder and none; one switched off for a while, one
-    // destroyed, one made late.
+    // destroyed, one made late, one copied from a piece in the pass (the copy is in no pass yet).
     auto play = [&](bool pass) {
         engine.reset();
         SetUp();
@@ -44,6 +44,7 @@ TEST_F(WorldScene, WorldGoldPassTurnsEveryPieceAsItsOwnUpdateWould) {
                 holders[5]->Translate(Vector3(0.1f, 0.0f, 0.0f), Space::World);
             }
             if (f == 80) holders[5]->SetEulerAngles(Vector3(0.0f));
+            if (f == 90) coins.emplace_back(Instantiate(holders[0]->gameObject)->transform->GetChild(0));
             engine->Frame();
             std::vector<Quaternion> now;
             for (const Ref<Transform>& t : coins) now.push_back(t ? t->rotation() : Quaternion(0, 0, 0, 0));
@@ -58,7 +59,67 @@ TEST_F(WorldScene, WorldGoldPassTurnsEveryPieceAsItsOwnUpdateWould) {
             ASSERT_EQ(std::memcmp(&alone[f][i], &passed[f][i], sizeof(Quaternion)), 0) << "frame " << f << ", piece " << i;
     EXPECT_NE(std::memcmp(&alone[19][2], &alone[0][2], sizeof(Quaternion)), 0);  // they do turn
     EXPECT_EQ(std::memcmp(&alone[49][2], &alone[21][2], sizeof(Quaternion)), 0); // not while off
-    EXPECT_EQ(inPass, 7u);  // all but the destroyed one, the late one included
+    EXPECT_NE(std::memcmp(&alone[119][8], &alone[91][8], sizeof(Quaternion)), 0); // the copy turns
+    EXPECT_EQ(inPass, 8u);  // all but the destroyed one, the late one and the copy included
+    (void)none;
+}
+
+TEST_F(WorldScene, WorldRouteDriveMovesEveryMoverAsItsOwnUpdateWould) {
+    // The same movers played twice, driving themselves and in one pass: the same bits each frame.
+    // Movers made before the pass and after it (a mover must not drive twice in the frame it
+    // joins), on routes with corners, a loop and an end; one switched off for a while, one
+    // destroyed, one stopped and sent back to its start, one turned by something else, one copied
+    // from a mover in the pass (the copy drives itself into the pass).
+    auto play = [&](bool pass) {
+        engine.reset();
+        SetUp();
+        std::vector<Ref<Transform>> cars;
+        std::vector<PathMover*> movers;
+        auto car = [&](int i) {
+            GameObject* go = GameObject::Create("Car");
+            const float x = 10.0f * static_cast<float>(i);
+            auto* m = go->AddComponent<PathMover>();
+            m->waypoints = {{x, 0.0f, 0.0f}, {x + 4.0f, 0.0f, 1.0f}, {x + 4.0f, 0.5f, 6.0f}, {x - 1.0f, 0.0f, 3.0f}};
+            m->speed = 3.0f + static_cast<float>(i);
+            m->loop = i != 2;
+            cars.emplace_back(go->transform);
+            movers.push_back(m);
+        };
+        for (int i = 0; i < 3; i++) car(i);
+        if (pass) GameObject::Create("map")->AddComponent<RouteDrive>();
+        for (int i = 3; i < 7; i++) car(i);
+        std::vector<std::vector<std::array<float, 7>>> frames;
+        for (int f = 0; f < 240; f++) {
+            if (f == 20) cars[1]->gameObject->SetActive(false);
+            if (f == 50) cars[1]->gameObject->SetActive(true);
+            if (f == 30) Destroy(cars[4]->gameObject);
+            if (f == 40) movers[5]->Stop();
+            if (f == 70) movers[5]->StartMove();
+            if (f == 60) cars[6]->SetRotation(EulerToQuat(Vector3(0.0f, 70.0f, 0.0f)));
+            if (f == 90) {
+                movers[3]->moveOnStart = false;  // the copy drives on from where it is
+                cars.emplace_back(Instantiate(cars[3]->gameObject)->transform);
+            }
+            engine->Frame();
+            std::vector<std::array<float, 7>> now;
+            for (const Ref<Transform>& t : cars) {
+                const Vector3 p = t ? t->position() : Vector3(0.0f);
+                const Quaternion q = t ? t->rotation() : Quaternion(0, 0, 0, 0);
+                now.push_back({p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+            }
+            frames.push_back(now);
+        }
+        return std::make_pair(frames, pass ? RouteDrive::Of(engine->world())->Count() : 0);
+    };
+    const auto [alone, none] = play(false);
+    const auto [passed, inPass] = play(true);
+    for (size_t f = 0; f < alone.size(); f++)
+        for (size_t i = 0; i < alone[f].size(); i++)
+            ASSERT_EQ(std::memcmp(&alone[f][i], &passed[f][i], sizeof(alone[f][i])), 0) << "frame " << f << ", car " << i;
+    EXPECT_NE(alone[19][1], alone[0][1]);    // they drive
+    EXPECT_EQ(alone[49][1], alone[21][1]);   // not while off
+    EXPECT_NE(alone[239][7], alone[91][7]);  // the copy drives
+    EXPECT_EQ(inPass, 7u);  // all but the destroyed one, the copy included
     (void)none;
 }
 

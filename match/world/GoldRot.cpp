@@ -1,14 +1,8 @@
 #include "match/world/GoldRot.h"
 
 #include "platform/core/Time.h"
-#include "platform/core/World.h"
 
 namespace {
-// Which GoldSpin a world's pieces join.
-struct GoldSpinOfWorld {
-    Ref<GoldSpin> spin;
-};
-
 // One frame's turn, worked out once: 150 gold pieces a frame need no sine and cosine each.
 const Quaternion kFrameTurn = glm::angleAxis(glm::radians(GoldRot::kDegreesPerFrame), glm::normalize(Vector3(0, 1, 0)));
 }  // namespace
@@ -17,49 +11,24 @@ void GoldRot::Spin() { transform->Turn(kFrameTurn, Space::World); }
 
 void GoldRot::Update() {
     Spin();
-    if (joined_) return;
+    if (seat_.joined) return;
     if (GoldSpin* spin = GoldSpin::Of(gameObject->world())) {
-        spunFrame_ = Time::frameCount();
+        seat_.frame = Time::frameCount();
         spin->Join(this);
         Behaviour::Update();  // the pass turns it from now on
     }
 }
 
-GoldSpin* GoldSpin::Of(World& world) {
-    GoldSpin* s = world.Local<GoldSpinOfWorld>().spin.get();
-    return s && s->isActiveAndEnabled() ? s : nullptr;
-}
-
-void GoldSpin::Awake() { gameObject->world().Local<GoldSpinOfWorld>().spin = this; }
-
-void GoldSpin::OnDestroy() {
-    // Its pieces have left their own updates: they stop with it.
-    GoldSpinOfWorld& of = gameObject->world().Local<GoldSpinOfWorld>();
-    if (of.spin.get() == this) of.spin = nullptr;
-}
-
 void GoldSpin::Join(GoldRot* piece) {
-    piece->joined_ = true;
-    pieces_.push_back({piece->handle(), piece, nullptr, 0, false, false, Quaternion(), Quaternion()});
+    piece->seat_.joined = true;
+    members_.Add(piece);
 }
 
 void GoldSpin::Update() {
-    // As the world's own call lists do: while nothing was destroyed the pointers stay good;
-    // after a removal each piece is looked up by its handle once, and the gone are dropped.
-    World& world = gameObject->world();
-    if (goodAt_ != world.removals()) {
-        size_t out = 0;
-        for (Piece& p : pieces_)
-            if ((p.rot = static_cast<GoldRot*>(ObjectTable::Get(p.h)))) pieces_[out++] = p;
-        pieces_.resize(out);
-        goodAt_ = world.removals();
-    }
     const long long frame = Time::frameCount();
-    for (Piece& p : pieces_) {
-        GoldRot* rot = p.rot;
-        // What the world checks before an update call; a piece that turned itself this frame
-        // (it joined in its own update) is not turned twice.
-        if (!rot->Turns() || rot->spunFrame_ == frame) continue;
+    for (auto& [h, rot, p] : members_.Live(gameObject->world())) {
+        // A piece that turned itself this frame (it joined in its own update) is not turned twice.
+        if (!TakesPart(*rot) || rot->seat_.frame == frame) continue;
         // A resting piece's holder stays as it was: whether its world turn is a local one is
         // decided again only when the holder (or its version) changed.
         Transform* t = rot->transform;

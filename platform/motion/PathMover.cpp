@@ -16,8 +16,16 @@ void PathMover::StartMove() {
 void PathMover::Stop() { moving_ = false; }
 
 void PathMover::Update() {
-    if (!moving_ || waypoints.size() < 2) return;
-    float budget = speed * Time::deltaTime();
+    Drive(Time::deltaTime());
+    if (seat_.joined) return;
+    if (RouteDrive* drive = RouteDrive::Of(gameObject->world())) {
+        seat_.frame = Time::frameCount();
+        drive->Join(this);
+        Behaviour::Update();  // the pass drives it from now on
+    }
+}
+
+void PathMover::DriveOn(float budget) {
     for (int guard = 0; guard < 8 && budget > 0.0f; guard++) {
         Vector3 pos = transform->position();
         Vector3 target = waypoints[next_];
@@ -48,5 +56,19 @@ void PathMover::Update() {
             }
             next_ = 0;
         }
+    }
+}
+
+void RouteDrive::Join(PathMover* mover) {
+    mover->seat_.joined = true;
+    members_.Add(mover);
+}
+
+void RouteDrive::Update() {
+    const long long frame = Time::frameCount();
+    const float dt = Time::deltaTime();
+    for (auto& [h, mover, nothing] : members_.Live(gameObject->world())) {
+        // One that drove itself this frame (it joined in its own update) does not drive twice.
+        if (TakesPart(*mover) && mover->seat_.frame != frame) mover->Drive(dt);
     }
 }
