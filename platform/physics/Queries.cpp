@@ -32,11 +32,12 @@ bool FirstMeeting(ColliderStore& w, int j, uint32_t st) {
     return true;
 }
 
-/// Whether a query tests slot j: live, on the mask's layers.
+/// Whether a query tests slot j: live, on the mask's layers (a stale shape is brought up to date
+/// only then).
 bool Candidate(ColliderStore& w, int j, int mask) {
     const physics::Hot& h = w.hot[j];
-    if (!h.c || !h.live || !w.Fresh(j) || !w.slots[j].valid) return false;
-    return LayerInMask(h.go->layer, mask);
+    if (!h.c || !h.live || !LayerInMask(h.go->layer, mask)) return false;
+    return w.Fresh(j) && w.slots[j].valid;
 }
 
 } // namespace
