@@ -41,15 +41,21 @@ void Grid::Unlist(int i) {
 void Grid::Relist(int i, const Bounds& box, float margin) {
     Grow(i);
     Bounds& fat = listings_[i].fatBox;
-    Remove(i);
     const Vector3 grow(margin);
     fat = Bounds{box.min - grow, box.max + grow};
+    const CellRect rect = RectOf(fat);
+    const bool large = rect.area() > kMaxCellsPerCollider;
     Entry& e = entries_[i];
-    e.rect = RectOf(fat);
-    e.large = e.rect.area() > kMaxCellsPerCollider;
-    if (e.large) large_.push_back(i);
-    else ForEachBucket(e.rect, [&](int b) { cells_[b].push_back(i); });
-    e.in = true;
+    // Most moves stay within the same cells (a car slid past its room): then only the box it
+    // is listed by changes.
+    if (!e.in || large != e.large || (!large && !(rect == e.rect))) {
+        Remove(i);
+        e.large = large;
+        if (e.large) large_.push_back(i);
+        else ForEachBucket(rect, [&](int b) { cells_[b].push_back(i); });
+        e.in = true;
+    }
+    e.rect = rect;
     if (!hasAny_) {
         extent_ = fat;
         hasAny_ = true;
