@@ -379,12 +379,19 @@ void World::DestroyNow(GameObject* go) {
 
 void World::FlushDestroyed() {
     for (int guard = 0; guard < 16; guard++) {
-        double now = clock.time;
+        const double now = clock.time;
+        auto isDue = [now](const PendingDestroy& p) { return p.due < 0 || p.due <= now + 1e-6; };
+        // Most frames nothing is due (the waiting ones are delayed destroys): a look at each.
+        if (std::none_of(pendingDestroy_.begin(), pendingDestroy_.end(), isDue)) break;
+        // The due ones come out in order; the others stay, in order, before what the destroys
+        // below mark.
         std::vector<PendingDestroy> due;
-        std::vector<PendingDestroy> later;
-        for (auto& p : pendingDestroy_) (p.due < 0 || p.due <= now + 1e-6 ? due : later).push_back(p);
-        pendingDestroy_ = std::move(later);
-        if (due.empty()) break;
+        size_t out = 0;
+        for (const PendingDestroy& p : pendingDestroy_) {
+            if (isDue(p)) due.push_back(p);
+            else pendingDestroy_[out++] = p;
+        }
+        pendingDestroy_.resize(out);
         for (auto& p : due) {
             Object* o = ObjectTable::Get(p.target);
             if (!o) continue;
