@@ -106,7 +106,7 @@ void GlRenderer::Impl::DrawParticles(const ParticleDraw& d, const View& view, co
         if (d.points && MipmappedClamped(d.texture)) glBindSampler(0, nearestMipSampler);
     }
     if (d.points) {
-        glUniform1f(p["uPixelsPerUnit"], PixelsPerUnit(view));
+        glUniform1f(p["uPixelsPerUnit"], view.pixelsPerUnit);
         glBindVertexArray(pointVao);
         glDrawArrays(GL_POINTS, static_cast<GLint>(d.first), d.count);
         ++stats.drawCalls;

@@ -2,7 +2,8 @@
 // offscreen scene image at the render scale (handed to the drawing threads as they come), blob
 // shadows, the sky; then collect the particles and the blended order and draw them back to front;
 // scale the scene image up over the output; draw the UI at full resolution. With
-// presentNextFrame the last two wait for the start of the next frame. A capture draws the same
+// presentNextFrame the last two wait for the next frame, which sends them (and swaps) once it has
+// collected its own opaque items, before it draws anything of its own. A capture draws the same
 // frame offscreen, all of it at once, and reads it back. The parts live in GlResources.cpp,
 // GlSceneCollect.cpp and GlPasses.cpp (see GlRendererImpl.h).
 #include "platform/backend/sdl/GlRendererImpl.h"
@@ -21,14 +22,17 @@ void GlRenderer::Impl::Render(const render::FrameData& frame, int width, int hei
     stats = FrameStats{};
     if (!initialised || width <= 0 || height <= 0) return;
     const bool deferred = settings.presentNextFrame && target == 0;
+    const SceneView shot = CollectScene(frame, width, height);
     if (deferred) {
         // The last frame's scene has been shaded while the game ran its update: out with it,
-        // before anything of this frame is sent (the swap waits for all that is).
+        // before anything of this frame is sent (the swap waits for all that is). This frame's
+        // opaque items are collected already, while the drawing threads scaled that scene up
+        // and drew its UI, so they get this frame's first groups as soon as the window is shown.
         DrawSentOutput(width, height);
         if (output == Output::Drawn && show) show();
         output = Output::None;
     }
-    if (!RenderScene(frame, width, height)) return;
+    if (!RenderScene(frame, shot)) return;
     CollectUi(frame, width, height);
     if (deferred) {
         output = Output::Sent;
@@ -48,19 +52,15 @@ void GlRenderer::Impl::DrawSentOutput(int width, int height) {
     output = Output::Drawn;
 }
 
-bool GlRenderer::Impl::RenderScene(const render::FrameData& frame, int width, int height) {
+GlRenderer::Impl::SceneView GlRenderer::Impl::CollectScene(const render::FrameData& frame, int width, int height) {
     DropReleasedMeshes();
     const float scale = std::isfinite(settings.renderScale) ? std::clamp(settings.renderScale, 0.25f, 1.0f) : 1.0f;
-    if (!EnsureSceneTarget(std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale))),
-                           std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale))))) {
-        Debug::LogError("renderer: no offscreen target for the scene");
-        return false;
-    }
-    stats.sceneWidth = sceneWidth;
-    stats.sceneHeight = sceneHeight;
+    SceneView shot;
+    shot.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    shot.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
     const render::Environment& env = frame.environment;
 
-    View view;
+    View& view = shot.view;
     view.aspect = static_cast<float>(width) / static_cast<float>(height);
     glm::mat4 worldToView = frame.camera.view;
     view.invView = glm::inverse(worldToView);
@@ -70,6 +70,7 @@ bool GlRenderer::Impl::RenderScene(const render::FrameData& frame, int width, in
     const glm::mat4 projection = render::ProjectionMatrix(frame.camera, view.aspect);
     view.viewProj = projection * worldToView;
     view.focal = projection[1][1];
+    view.pixelsPerUnit = view.focal * 0.5f * static_cast<float>(shot.height);
     view.nearPlane = std::isfinite(frame.camera.nearPlane) ? frame.camera.nearPlane : 0.3f;
     view.eye = glm::vec3(view.invView[3]);
     view.forward = glm::vec3(view.invView[2]);
@@ -77,11 +78,24 @@ bool GlRenderer::Impl::RenderScene(const render::FrameData& frame, int width, in
     view.depthRow = glm::vec4(worldToView[0][2], worldToView[1][2], worldToView[2][2], worldToView[3][2]);
     const float sunLength = glm::length(env.sunDirection);
     view.toSun = std::isfinite(sunLength) && sunLength > 1e-6f ? -env.sunDirection / sunLength : glm::vec3(0, 1, 0);
-    const render::Frustum frustum = render::Frustum::FromMatrix(view.viewProj);
+    shot.frustum = render::Frustum::FromMatrix(view.viewProj);
+    CollectItems(frame, shot.frustum, view);
+    return shot;
+}
 
-    // The opaque items are collected and drawn first; what only the later passes need (particles,
-    // the blended order, the UI's vertices) is worked out while the first are being shaded.
-    CollectItems(frame, frustum, view);
+bool GlRenderer::Impl::RenderScene(const render::FrameData& frame, const SceneView& shot) {
+    if (!EnsureSceneTarget(shot.width, shot.height)) {
+        Debug::LogError("renderer: no offscreen target for the scene");
+        return false;
+    }
+    stats.sceneWidth = sceneWidth;
+    stats.sceneHeight = sceneHeight;
+    const render::Environment& env = frame.environment;
+    const View& view = shot.view;
+    const render::Frustum& frustum = shot.frustum;
+
+    // The opaque items are drawn first; what only the later passes need (particles, the blended
+    // order, the UI's vertices) is worked out while they are being shaded.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                  instances.empty() ? nullptr : instances.data(), GL_STREAM_DRAW);
@@ -111,8 +125,11 @@ bool GlRenderer::Impl::RenderScene(const render::FrameData& frame, int width, in
         DrawGroupInstanced(g, instanceBuffer);
         // A software renderer starts shading on its other threads only once the commands so far
         // are flushed: hand the groups over as they come, so the pixels of the first are
-        // shaded while this thread transforms the next and then builds the blended things.
-        if (++drawn % kFlushEvery == 0) glFlush();
+        // shaded while this thread transforms the next and then builds the blended things. The
+        // drawing threads have nothing to do when the scene starts (the swap waited for them),
+        // so the first groups go over one, two and four at a time, then every kFlushEvery.
+        ++drawn;
+        if (drawn % kFlushEvery == 0 || (drawn & (drawn - 1)) == 0) glFlush();
     }
     glFlush();
     DrawBlobs(view);

@@ -174,6 +174,7 @@ struct BlendedEntry {
 struct View {
     glm::mat4 viewProj;
     float focal; // the projection's y scale: 1 / tan(half the field of view)
+    float pixelsPerUnit; // pixels across one world unit at depth 1 in the scene image
     glm::mat4 invView;
     glm::vec3 eye, forward;
     glm::vec4 depthRow; // dot(depthRow, world) = depth in front of the camera
@@ -360,9 +361,6 @@ struct GlRenderer::Impl {
 
     void CollectItems(const render::FrameData& frame, const render::Frustum& frustum, const View& view);
 
-    // Pixels across one world unit at depth 1 in the scene image: what sizes the point sprites.
-    float PixelsPerUnit(const View& view) const;
-
     void CollectParticles(const render::FrameData& frame, const render::Frustum& frustum, const View& view);
 
     // Sorts the blended things back to front and gives the transparent items their instances (in
@@ -374,9 +372,21 @@ struct GlRenderer::Impl {
     // The UI in list order; consecutive batches of one texture and kind are one draw.
     void CollectUi(const render::FrameData& frame, int width, int height);
 
+    // What the frame's scene is drawn with: the scene image's size, the camera values, the view's
+    // bounds.
+    struct SceneView {
+        int width = 0, height = 0;
+        View view;
+        render::Frustum frustum;
+    };
+
+    // The camera values of the frame and its opaque items, collected for an output of width x
+    // height (CPU work and uploads only: nothing is drawn).
+    SceneView CollectScene(const render::FrameData& frame, int width, int height);
+
     // The 3D scene of the frame into the scene image, everything up to the blended things; false
     // when there is no scene image to draw into.
-    bool RenderScene(const render::FrameData& frame, int width, int height);
+    bool RenderScene(const render::FrameData& frame, const SceneView& shot);
 
     // ---- drawing (GlPasses.cpp) ------------------------------------------------------------------
 

@@ -135,7 +135,7 @@ void GlRenderer::Impl::CollectItems(const render::FrameData& frame, const render
     itemMesh.assign(frame.items.size(), nullptr);
     transparentInstance.assign(frame.items.size(), 0);
     const glm::vec3 sunDir = -view.toSun;
-    const float standInSpan = settings.standInPixels / PixelsPerUnit(view); // world size at depth 1
+    const float standInSpan = settings.standInPixels / view.pixelsPerUnit; // world size at depth 1
     for (uint32_t i = 0; i < frame.items.size(); ++i) {
         const render::DrawItem& item = frame.items[i];
         const GlMesh* mesh = Mesh(item.mesh);
@@ -194,13 +194,11 @@ void GlRenderer::Impl::CollectItems(const render::FrameData& frame, const render
     stats.shadows = static_cast<int>(blobs.size() / 4);
 }
 
-float GlRenderer::Impl::PixelsPerUnit(const View& view) const { return view.focal * 0.5f * static_cast<float>(sceneHeight); }
-
 void GlRenderer::Impl::CollectParticles(const render::FrameData& frame, const render::Frustum& frustum, const View& view) {
     particleVertices.clear();
     pointVertices.clear();
     particleDraws.clear();
-    const float pixelsPerUnit = PixelsPerUnit(view);
+    const float pixelsPerUnit = view.pixelsPerUnit;
     for (const render::ParticleBatch& batch : frame.particles) {
         glm::vec3 lo(1e30f), hi(-1e30f), sum(0.0f);
         float largest = 0.0f; // the biggest particle's size over its depth
