@@ -50,6 +50,7 @@ void AddMapBehaviours(GameObject* mapRoot) {
     mapRoot->AddComponent<CreatureCrowd>();
     mapRoot->AddComponent<GoldSpin>();
     mapRoot->AddComponent<RouteDrive>();
+    mapRoot->AddComponent<FloatPass>();
 }
 
 }  // namespace props

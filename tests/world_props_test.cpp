@@ -1,6 +1,8 @@
-// The city's props: gold pieces turned and route movers driven in one pass, rotors that spin
+// The city's props: gold pieces, route movers and bobbing boats moved in passes, rotors that spin
 // with the player's level and nearness, spinners and lanterns, short-lived effects and notices,
 // shaking props on a route, and the level badges over the tornadoes.
+#include <functional>
+
 #include "tests/WorldFixture.h"
 
 namespace {
@@ -64,63 +66,85 @@ TEST_F(WorldScene, WorldGoldPassTurnsEveryPieceAsItsOwnUpdateWould) {
     (void)none;
 }
 
-TEST_F(WorldScene, WorldRouteDriveMovesEveryMoverAsItsOwnUpdateWould) {
-    // The same movers played twice, driving themselves and in one pass: the same bits each frame.
-    // Movers made before the pass and after it (a mover must not drive twice in the frame it
-    // joins), on routes with corners, a loop and an end; one switched off for a while, one
-    // destroyed, one stopped and sent back to its start, one turned by something else, one copied
-    // from a mover in the pass (the copy drives itself into the pass).
-    auto play = [&](bool pass) {
-        engine.reset();
-        SetUp();
-        std::vector<Ref<Transform>> cars;
-        std::vector<PathMover*> movers;
-        auto car = [&](int i) {
-            GameObject* go = GameObject::Create("Car");
-            const float x = 10.0f * static_cast<float>(i);
-            auto* m = go->AddComponent<PathMover>();
-            m->waypoints = {{x, 0.0f, 0.0f}, {x + 4.0f, 0.0f, 1.0f}, {x + 4.0f, 0.5f, 6.0f}, {x - 1.0f, 0.0f, 3.0f}};
-            m->speed = 3.0f + static_cast<float>(i);
-            m->loop = i != 2;
-            cars.emplace_back(go->transform);
-            movers.push_back(m);
-        };
-        for (int i = 0; i < 3; i++) car(i);
-        if (pass) GameObject::Create("map")->AddComponent<RouteDrive>();
-        for (int i = 3; i < 7; i++) car(i);
-        std::vector<std::vector<std::array<float, 7>>> frames;
-        for (int f = 0; f < 240; f++) {
-            if (f == 20) cars[1]->gameObject->SetActive(false);
-            if (f == 50) cars[1]->gameObject->SetActive(true);
-            if (f == 30) Destroy(cars[4]->gameObject);
-            if (f == 40) movers[5]->Stop();
-            if (f == 70) movers[5]->StartMove();
-            if (f == 60) cars[6]->SetRotation(EulerToQuat(Vector3(0.0f, 70.0f, 0.0f)));
-            if (f == 90) {
-                movers[3]->moveOnStart = false;  // the copy drives on from where it is
-                cars.emplace_back(Instantiate(cars[3]->gameObject)->transform);
-            }
-            engine->Frame();
-            std::vector<std::array<float, 7>> now;
-            for (const Ref<Transform>& t : cars) {
-                const Vector3 p = t ? t->position() : Vector3(0.0f);
-                const Quaternion q = t ? t->rotation() : Quaternion(0, 0, 0, 0);
-                now.push_back({p.x, p.y, p.z, q.w, q.x, q.y, q.z});
-            }
-            frames.push_back(now);
-        }
-        return std::make_pair(frames, pass ? RouteDrive::Of(engine->world())->Count() : 0);
+TEST_F(WorldScene, WorldRouteAndFloatPassesMoveEachMemberAsItsOwnUpdateWould) {
+    // The same route movers (and bobbing props) played twice, moving themselves and in their pass:
+    // the same bits each frame. Members made before the pass and after it (a member must not move
+    // twice in the frame it joins); one switched off for a while, one destroyed, one turned by
+    // something else, one copied from a member in the pass (the copy joins the pass itself); a
+    // mover on a route with corners, a loop and an end, one stopped and sent back to its start.
+    struct Case {
+        const char* name;
+        std::function<void(GameObject*, int)> member;
+        std::function<void(GameObject*)> pass;
+        std::function<size_t(World&)> inPass;
     };
-    const auto [alone, none] = play(false);
-    const auto [passed, inPass] = play(true);
-    for (size_t f = 0; f < alone.size(); f++)
-        for (size_t i = 0; i < alone[f].size(); i++)
-            ASSERT_EQ(std::memcmp(&alone[f][i], &passed[f][i], sizeof(alone[f][i])), 0) << "frame " << f << ", car " << i;
-    EXPECT_NE(alone[19][1], alone[0][1]);    // they drive
-    EXPECT_EQ(alone[49][1], alone[21][1]);   // not while off
-    EXPECT_NE(alone[239][7], alone[91][7]);  // the copy drives
-    EXPECT_EQ(inPass, 7u);  // all but the destroyed one, the copy included
-    (void)none;
+    const Case cases[] = {
+        {"route movers",
+         [](GameObject* go, int i) {
+             const float x = 10.0f * static_cast<float>(i);
+             auto* m = go->AddComponent<PathMover>();
+             m->waypoints = {{x, 0.0f, 0.0f}, {x + 4.0f, 0.0f, 1.0f}, {x + 4.0f, 0.5f, 6.0f}, {x - 1.0f, 0.0f, 3.0f}};
+             m->speed = 3.0f + static_cast<float>(i);
+             m->loop = i != 2;
+         },
+         [](GameObject* map) { map->AddComponent<RouteDrive>(); },
+         [](World& w) { return RouteDrive::Of(w)->Count(); }},
+        {"bobbing props",
+         [](GameObject* go, int i) {
+             go->transform->SetPosition(Vector3(3.0f * static_cast<float>(i), 0.01f * static_cast<float>(i), 2.0f));
+             go->AddComponent<ObjectFloat>()->dis = -0.05f * static_cast<float>(i + 1);
+         },
+         [](GameObject* map) { map->AddComponent<FloatPass>(); },
+         [](World& w) { return FloatPass::Of(w)->Count(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto play = [&](bool pass) {
+            engine.reset();
+            SetUp();
+            std::vector<Ref<Transform>> members;
+            auto member = [&](int i) {
+                GameObject* go = GameObject::Create("Member");
+                c.member(go, i);
+                members.emplace_back(go->transform);
+            };
+            for (int i = 0; i < 3; i++) member(i);
+            if (pass) c.pass(GameObject::Create("map"));
+            for (int i = 3; i < 7; i++) member(i);
+            std::vector<std::vector<std::array<float, 7>>> frames;
+            for (int f = 0; f < 240; f++) {
+                if (f == 20) members[1]->gameObject->SetActive(false);
+                if (f == 50) members[1]->gameObject->SetActive(true);
+                if (f == 30) Destroy(members[4]->gameObject);
+                if (auto* m = members[5]->gameObject->GetComponent<PathMover>(); m && f == 40) m->Stop();
+                if (auto* m = members[5]->gameObject->GetComponent<PathMover>(); m && f == 70) m->StartMove();
+                if (f == 60) members[6]->SetRotation(EulerToQuat(Vector3(0.0f, 70.0f, 0.0f)));
+                if (f == 90) {
+                    if (auto* m = members[3]->gameObject->GetComponent<PathMover>()) m->moveOnStart = false;  // drives on
+                    members.emplace_back(Instantiate(members[3]->gameObject)->transform);
+                }
+                engine->Frame();
+                std::vector<std::array<float, 7>> now;
+                for (const Ref<Transform>& t : members) {
+                    const Vector3 p = t ? t->position() : Vector3(0.0f);
+                    const Quaternion q = t ? t->rotation() : Quaternion(0, 0, 0, 0);
+                    now.push_back({p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+                }
+                frames.push_back(now);
+            }
+            return std::make_pair(frames, pass ? c.inPass(engine->world()) : 0);
+        };
+        const auto [alone, none] = play(false);
+        const auto [passed, inPass] = play(true);
+        for (size_t f = 0; f < alone.size(); f++)
+            for (size_t i = 0; i < alone[f].size(); i++)
+                ASSERT_EQ(std::memcmp(&alone[f][i], &passed[f][i], sizeof(alone[f][i])), 0) << "frame " << f << ", member " << i;
+        EXPECT_NE(alone[19][1], alone[0][1]);    // they move
+        EXPECT_EQ(alone[49][1], alone[21][1]);   // not while off
+        EXPECT_NE(alone[239][7], alone[91][7]);  // the copy moves
+        EXPECT_EQ(inPass, 7u);  // all but the destroyed one, the copy included
+        (void)none;
+    }
 }
 
 TEST_F(WorldScene, WorldRotorsTurnByLevelAndDistance) {

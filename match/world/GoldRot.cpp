@@ -11,17 +11,7 @@ void GoldRot::Spin() { transform->Turn(kFrameTurn, Space::World); }
 
 void GoldRot::Update() {
     Spin();
-    if (seat_.joined) return;
-    if (GoldSpin* spin = GoldSpin::Of(gameObject->world())) {
-        seat_.frame = Time::frameCount();
-        spin->Join(this);
-        Behaviour::Update();  // the pass turns it from now on
-    }
-}
-
-void GoldSpin::Join(GoldRot* piece) {
-    piece->seat_.joined = true;
-    members_.Add(piece);
+    if (GoldSpin::TakeOver(this, seat_)) Behaviour::Update();  // the pass turns it from now on
 }
 
 void GoldSpin::Update() {

@@ -25,7 +25,7 @@ protected:
 
 private:
     friend class GoldSpin;
-    PassSeat seat_;
+    PassSeat seat_;  ///< in the gold pass
 };
 
 /// What the gold pass keeps per piece: whether its world turn is a local one.
@@ -44,9 +44,6 @@ struct GoldTurning {
 class GoldSpin final : public Pass<GoldSpin, GoldRot, GoldTurning> {
 public:
     COMPONENT(GoldSpin)
-
-    /// Takes over a piece's turns (it has turned this frame already).
-    void Join(GoldRot* piece);
 
 protected:
     void Update() override;

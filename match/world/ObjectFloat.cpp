@@ -1,5 +1,7 @@
 #include "match/world/ObjectFloat.h"
 
+#include "platform/core/Time.h"
+
 void ObjectFloat::Start() {
     const Vector3 p = transform->position();
     v = Vector3(p.x, dis, p.z);
@@ -7,6 +9,11 @@ void ObjectFloat::Start() {
 }
 
 void ObjectFloat::Update() {
+    Bob();
+    if (FloatPass::TakeOver(this, seat_)) Behaviour::Update();  // the pass bobs it from now on
+}
+
+void ObjectFloat::Bob() {
     const Vector3 p = transform->position();
     if (p == startPos) {
         isv = true;
@@ -21,4 +28,10 @@ void ObjectFloat::Update() {
         if (isv) transform->SetPosition(vec3::MoveTowards(p, v, 0.007f));
         if (isStartPos) transform->SetPosition(vec3::MoveTowards(isv ? transform->position() : p, startPos, 0.007f));
     }
+}
+
+void FloatPass::Update() {
+    const long long frame = Time::frameCount();
+    for (auto& [h, prop, nothing] : members_.Live(gameObject->world()))
+        if (TakesPart(*prop) && prop->seat_.frame != frame) prop->Bob();  // not twice in its joining frame
 }

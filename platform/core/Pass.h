@@ -1,8 +1,9 @@
 #pragma once
 // Passes: one behaviour that steps every member of a kind in one loop a frame, in the order they
-// joined, instead of one update call each (the spinning gold pieces, the route movers). A member
-// does its own first step in its own update and joins the live pass of its world there; the pass
-// steps it from the next frame on, with the checks the world makes before an update call.
+// joined, instead of one update call each (the spinning gold pieces, the route movers, the
+// bobbing boats). A member does its own first step in its own update and joins the live pass of
+// its world there (TakeOver); the pass steps it from the next frame on, with the checks the world
+// makes before an update call (TakesPart).
 //
 //   PassSeat        the member's side: whether it joined and in which frame. A copy of a member
 //                   (Instantiate) has not joined anything, so the seat is not copied.
@@ -13,6 +14,7 @@
 //   Pass<P, T, X>   the base of a pass P over members of type T (X: what it keeps per member):
 //                   the live pass of a world (Of), registered while it lives; a copy of a pass
 //                   has no members (they joined the original).
+#include <variant>
 #include <vector>
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -77,6 +79,19 @@ public:
     }
     /// Members in the pass.
     size_t Count() const { return members_.size(); }
+    /// Called in a member's own update after its own step: hands the member over to the live
+    /// pass of its world, if there is one. True when it did: the update has nothing more to do
+    /// then and leaves the world's calls (Behaviour::Update).
+    static bool TakeOver(T* member, PassSeat& seat) {
+        if (seat.joined) return false;
+        World& world = member->gameObject->world();
+        P* pass = Of(world);
+        if (!pass) return false;
+        seat.joined = true;
+        seat.frame = world.clock.frameCount;
+        pass->members_.Add(member);
+        return true;
+    }
 
 protected:
     void Awake() override { Registration() = static_cast<P*>(this); }

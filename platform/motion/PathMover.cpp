@@ -17,12 +17,7 @@ void PathMover::Stop() { moving_ = false; }
 
 void PathMover::Update() {
     Drive(Time::deltaTime());
-    if (seat_.joined) return;
-    if (RouteDrive* drive = RouteDrive::Of(gameObject->world())) {
-        seat_.frame = Time::frameCount();
-        drive->Join(this);
-        Behaviour::Update();  // the pass drives it from now on
-    }
+    if (RouteDrive::TakeOver(this, seat_)) Behaviour::Update();  // the pass drives it from now on
 }
 
 void PathMover::DriveOn(float budget) {
@@ -57,11 +52,6 @@ void PathMover::DriveOn(float budget) {
             next_ = 0;
         }
     }
-}
-
-void RouteDrive::Join(PathMover* mover) {
-    mover->seat_.joined = true;
-    members_.Add(mover);
 }
 
 void RouteDrive::Update() {

@@ -11,7 +11,6 @@
 // things are, not when they got there) and by behaviours of the moving object itself, which come
 // after its mover; so the place in the frame's updates where they drive does not matter. Without
 // a RouteDrive each mover drives itself.
-#include <variant>
 #include <vector>
 #include "platform/core/GameObject.h"
 #include "platform/core/Pass.h"
@@ -56,9 +55,6 @@ private:
 class RouteDrive final : public Pass<RouteDrive, PathMover, std::monostate> {
 public:
     COMPONENT(RouteDrive)
-
-    /// Takes over a mover's drive (it has driven this frame already).
-    void Join(PathMover* mover);
 
 protected:
     void Update() override;
