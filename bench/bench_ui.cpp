@@ -69,14 +69,14 @@ void BM_UILayoutOneChange(benchmark::State& state) {
         state.SkipWithError("no TimeBox");
         return;
     }
-    const Vector2 base = rt->anchoredPosition;
+    const Vector2 base = rt->anchoredPosition();
     float dx = 0.0f;
     for (auto _ : state) {
         dx = dx > 10.0f ? 0.0f : dx + 1.0f;
-        rt->anchoredPosition = base + Vector2(dx, 0.0f);
+        rt->SetAnchoredPosition(base + Vector2(dx, 0.0f));
         UISystem::LayoutNow();
     }
-    rt->anchoredPosition = base;
+    rt->SetAnchoredPosition(base);
 }
 BENCHMARK(BM_UILayoutOneChange)->Unit(benchmark::kNanosecond);
 

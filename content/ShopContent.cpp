@@ -290,7 +290,7 @@ GameObject* PurchasePanel(const std::string& name, Transform* panel, const std::
           Rgb(255, 226, 170));
     Button* close = MakeButton("CloseButton", b, kTopRight, {-20.0f, -20.0f}, {76.0f, 76.0f}, kButtonGrey, "×", 52,
                                shop, skins ? "OnBuySkinPanelColseButton" : "OnBuyPedPanelColseButton");
-    close->GetComponent<RectTransform>()->pivot = kTopRight;
+    close->GetComponent<RectTransform>()->SetPivot(kTopRight);
     *ok = confirm->gameObject;
     *freeGold = free->gameObject;
     root->SetActive(false);
@@ -418,7 +418,7 @@ ShopParts BuildShop(GameObject* panel, Transform* canvasOverlay, Transform* came
 
     Button* close = MakeButton("CloseButton", w, kTopRight, {-24.0f, -24.0f}, {84.0f, 84.0f}, Rgb(236, 84, 72), "×",
                                58, shop, "OnCloseButton");
-    close->GetComponent<RectTransform>()->pivot = kTopRight;
+    close->GetComponent<RectTransform>()->SetPivot(kTopRight);
 
     Text* cost = nullptr;
     GameObject* ok = nullptr;

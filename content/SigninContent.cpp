@@ -113,7 +113,7 @@ SigninParts BuildSignin(GameObject* panel) {
 
     Button* close = MakeButton("CloseButton", w, kTopRight, {-24.0f, -24.0f}, {84.0f, 84.0f}, Rgb(236, 84, 72), "×",
                                58, s, "OnCloseButton");
-    close->GetComponent<RectTransform>()->pivot = kTopRight;
+    close->GetComponent<RectTransform>()->SetPivot(kTopRight);
     panel->SetActive(false);
     return parts;
 }

@@ -8,7 +8,7 @@ GameObject* CanvasRoot(const std::string& name, int sortingOrder) {
     GameObject* go = GameObject::Create(name);
     go->layer = 5;  // "UI"
     RectTransform* rt = go->AddComponent<RectTransform>();
-    rt->sizeDelta = {Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+    rt->SetSizeDelta({Canvas::kReferenceWidth, Canvas::kReferenceHeight});
     go->transform->SetLocalPosition({Canvas::kReferenceWidth * 0.5f, Canvas::kReferenceHeight * 0.5f, 0.0f});
     go->AddComponent<Canvas>()->sortingOrder = sortingOrder;
     return go;
@@ -19,10 +19,9 @@ GameObject* Node(const std::string& name, Transform* parent, Vector2 anchor, Vec
     GameObject* go = GameObject::Create(name, parent);
     go->layer = 5;
     RectTransform* rt = go->AddComponent<RectTransform>();
-    rt->anchorMin = anchor;
-    rt->anchorMax = anchor;
-    rt->pivot = pivot;
-    rt->sizeDelta = size;
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot(pivot);
+    rt->SetSizeDelta(size);
     rt->SetAnchoredPosition(pos);
     return go;
 }
@@ -30,7 +29,7 @@ GameObject* Node(const std::string& name, Transform* parent, Vector2 anchor, Vec
 GameObject* Fill(const std::string& name, Transform* parent, Vector2 pivot) {
     GameObject* go = GameObject::Create(name, parent);
     go->layer = 5;
-    go->AddComponent<RectTransform>()->pivot = pivot;
+    go->AddComponent<RectTransform>()->SetPivot(pivot);
     Stretch(go);
     return go;
 }
@@ -39,7 +38,7 @@ RectTransform* Stretch(GameObject* go) {
     RectTransform* rt = go->GetComponent<RectTransform>();
     if (!rt) rt = go->AddComponent<RectTransform>();
     rt->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    rt->sizeDelta = {0.0f, 0.0f};
+    rt->SetSizeDelta({0.0f, 0.0f});
     rt->SetAnchoredPosition({0.0f, 0.0f});
     go->layer = 5;
     return rt;

@@ -18,7 +18,7 @@ RectTransform* RectOf(GameObject* go) {
 GameObject* MakeUi(const char* name, Transform* parent, Vector2 size, Vector2 pos) {
     GameObject* go = GameObject::Create(name, parent);
     RectTransform* rt = RectOf(go);
-    rt->sizeDelta = size;
+    rt->SetSizeDelta(size);
     rt->SetAnchoredPosition(pos);
     return go;
 }
@@ -111,7 +111,7 @@ void AdStandIn::Open(const std::string& key, const std::string& message) {
     // Its own canvas, a root of the active scene, drawn above everything else.
     GameObject* root = world.CreateObject("AdStandIn_Panel", nullptr);
     RectTransform* rootRect = RectOf(root);
-    rootRect->sizeDelta = {Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+    rootRect->SetSizeDelta({Canvas::kReferenceWidth, Canvas::kReferenceHeight});
     root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
     AdStandIn* self = root->AddComponent<AdStandIn>();
     self->rewardKey = key;
@@ -122,7 +122,7 @@ void AdStandIn::Open(const std::string& key, const std::string& message) {
     GameObject* dim = GameObject::Create("Dim", root->transform);
     RectTransform* dimRect = RectOf(dim);
     dimRect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    dimRect->sizeDelta = {0.0f, 0.0f};
+    dimRect->SetSizeDelta({0.0f, 0.0f});
     dimRect->SetAnchoredPosition({0.0f, 0.0f});
     MakeImage(dim, {0.0f, 0.0f, 0.0f, 0.78f}, 0.0f);
 

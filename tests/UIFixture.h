@@ -75,7 +75,7 @@ struct UITest : ::testing::Test {
     static GameObject* Ui(const char* name, GameObject* parent, Vector2 pos, Vector2 size) {
         GameObject* go = GameObject::Create(name, parent->transform);
         auto* rt = go->AddComponent<RectTransform>();
-        rt->sizeDelta = size;
+        rt->SetSizeDelta(size);
         rt->SetAnchoredPosition(pos);
         return go;
     }

@@ -381,7 +381,7 @@ TEST_F(TextSpaceTest, MovesCharacterKByKTimesTheSpacing) {
 
 TEST_F(TextSpaceTest, WorksInsideTheTextMeshBuild) {
     GameObject* go = GameObject::Create("Label");
-    go->AddComponent<RectTransform>()->sizeDelta = {800.0f, 200.0f};
+    go->AddComponent<RectTransform>()->SetSizeDelta({800.0f, 200.0f});
     Text* text = go->AddComponent<Text>();
     text->text = "ab\ncd";
     text->alignment = TextAnchor::UpperLeft;

@@ -17,7 +17,7 @@ GameObject* UiObject(const char* name, Transform* parent, Vector2 pos, Vector2 s
     GameObject* go = GameObject::Create(name, parent);
     go->layer = 5;
     auto* rt = go->AddComponent<RectTransform>();
-    rt->sizeDelta = size;
+    rt->SetSizeDelta(size);
     rt->SetAnchoredPosition(pos);
     return go;
 }
@@ -74,7 +74,7 @@ TEST(PresentationTest, WindowShowsLitSceneParticlesAndCanvas) {
     canvas->layer = 5;
     canvas->AddComponent<Canvas>();
     auto* crt = canvas->AddComponent<RectTransform>();
-    crt->sizeDelta = {1920, 1080};
+    crt->SetSizeDelta({1920, 1080});
     GameObject* label = UiObject("Label", canvas->transform, {0, 350}, {1200, 160});
     auto* text = label->AddComponent<Text>();
     text->text = "龙卷风大作战";

@@ -238,7 +238,7 @@ TEST(UIFrame, DrawnFramesCarryTheCanvasAndLabelsOnTopAndFocusDrivesTextInput) {
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>();
     GameObject* fieldGo = GameObject::Create("Field", canvas->transform);
-    fieldGo->AddComponent<RectTransform>()->sizeDelta = {400, 100};
+    fieldGo->AddComponent<RectTransform>()->SetSizeDelta({400, 100});
     fieldGo->AddComponent<Image>();
     auto* field = fieldGo->AddComponent<InputField>();
     GameObject::Create("Readout")->AddComponent<Readout>();
@@ -308,12 +308,12 @@ TEST(UIFrame, TwoEnginesInOneProcessKeepTheirUIAndInputApart) {
         canvas->AddComponent<Canvas>();
         s.hits = GameObject::Create("Hits")->AddComponent<Clicker>();
         GameObject* button = GameObject::Create("Button", canvas->transform);
-        button->AddComponent<RectTransform>()->sizeDelta = {300, 200};
+        button->AddComponent<RectTransform>()->SetSizeDelta({300, 200});
         button->GetComponent<RectTransform>()->SetAnchoredPosition({-400, 0});
         button->AddComponent<Image>();
         button->AddComponent<Button>()->onClick.AddCall(s.hits, "OnClick");
         GameObject* field = GameObject::Create("Field", canvas->transform);
-        field->AddComponent<RectTransform>()->sizeDelta = {300, 200};
+        field->AddComponent<RectTransform>()->SetSizeDelta({300, 200});
         field->GetComponent<RectTransform>()->SetAnchoredPosition({400, 0});
         field->AddComponent<Image>();
         s.field = field->AddComponent<InputField>();

@@ -5,6 +5,17 @@
 namespace {
 using namespace uitest;
 
+// Writes a field through the field list, as the driver and the inspector do.
+void WriteField(Component* c, const std::string& name, const json& value) {
+    LambdaFieldVisitor v([&](const char* n, FieldAccess& f) {
+        std::string error;
+        if (name == n) {
+            ASSERT_TRUE(f.Set(value, error)) << error;
+        }
+    });
+    c->VisitFields(v);
+}
+
 TEST_F(UITest, LayoutFollowsAnchorsAndTheWindow) {
     Image* panel = Box("Panel", canvas, {0, 0}, {-100, -100});
     auto* prt = panel->GetComponent<RectTransform>();
@@ -12,7 +23,7 @@ TEST_F(UITest, LayoutFollowsAnchorsAndTheWindow) {
     GameObject* corner = Ui("Corner", canvas, {-10, -10}, {200, 100});
     auto* crt = corner->GetComponent<RectTransform>();
     crt->SetAnchors({1, 1}, {1, 1});
-    crt->pivot = {1, 1};
+    crt->SetPivot({1, 1});
     engine.Frame();
 
     EXPECT_EQ(canvas->transform->position(), Vector3(960, 540, 0));
@@ -39,8 +50,8 @@ TEST_F(UITest, LayoutFollowsAnchorsAndTheWindow) {
     // Moving the transform itself is read back into the anchored position.
     corner->transform->SetLocalPosition({0, 0, 0});
     engine.Frame();
-    EXPECT_NEAR(crt->anchoredPosition.x, -cs.x * 0.5f, 1e-2f);
-    EXPECT_NEAR(crt->anchoredPosition.y, -540.0f, 1e-2f);
+    EXPECT_NEAR(crt->anchoredPosition().x, -cs.x * 0.5f, 1e-2f);
+    EXPECT_NEAR(crt->anchoredPosition().y, -540.0f, 1e-2f);
     EXPECT_EQ(corner->transform->localPosition(), Vector3(0, 0, 0));
 }
 
@@ -65,10 +76,10 @@ TEST_F(UITest, LayoutStaysCurrentAfterEveryKindOfChange) {
                 if (rt->gameObject == root) continue;
                 const Rect pr = parentRect(rt);
                 const Vector2 ref =
-                    pr.min() + Vector2(pr.width, pr.height) * (rt->anchorMin + (rt->anchorMax - rt->anchorMin) * rt->pivot);
+                    pr.min() + Vector2(pr.width, pr.height) * (rt->anchorMin() + (rt->anchorMax() - rt->anchorMin()) * rt->pivot());
                 const Vector3 lp = rt->transform->localPosition();
-                EXPECT_NEAR(lp.x, ref.x + rt->anchoredPosition.x, 1e-3f) << step << ": " << rt->gameObject->name;
-                EXPECT_NEAR(lp.y, ref.y + rt->anchoredPosition.y, 1e-3f) << step << ": " << rt->gameObject->name;
+                EXPECT_NEAR(lp.x, ref.x + rt->anchoredPosition().x, 1e-3f) << step << ": " << rt->gameObject->name;
+                EXPECT_NEAR(lp.y, ref.y + rt->anchoredPosition().y, 1e-3f) << step << ": " << rt->gameObject->name;
             }
     };
     // Panel (stretching) > Bar > Corner (top right corner of Bar); Side under the canvas.
@@ -92,14 +103,18 @@ TEST_F(UITest, LayoutStaysCurrentAfterEveryKindOfChange) {
     GameObject* group = nullptr;
     GameObject* badge = nullptr;
     GameObject* holder = nullptr;
+    GameObject* loose = nullptr;
     RectTransform* inner = nullptr;
     const Step steps[] = {
-        {"size of a middle element", [&] { brt->sizeDelta = {600, 120}; }},
-        {"anchors of a parent", [&] { prt->anchorMax = {0.5f, 1.0f}; }},
-        {"pivot of a parent", [&] { brt->pivot = {0.0f, 1.0f}; }},
-        {"anchored position assigned", [&] { crt->anchoredPosition = {-30, -12}; }},
-        {"anchors of a leaf", [&] { crt->anchorMin = crt->anchorMax = {0.0f, 0.0f}; }},
+        {"size of a middle element", [&] { brt->SetSizeDelta({600, 120}); }},
+        {"anchors of a parent", [&] { prt->SetAnchorMax({0.5f, 1.0f}); }},
+        {"pivot of a parent", [&] { brt->SetPivot({0.0f, 1.0f}); }},
+        {"anchored position set", [&] { crt->SetAnchoredPosition({-30, -12}); }},
+        {"anchored position written as a field", [&] { WriteField(crt, "anchoredPosition", {-40, -2}); }},
+        {"size written as a field", [&] { WriteField(brt, "sizeDelta", {500, 100}); }},
+        {"anchors of a leaf", [&] { crt->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f}); }},
         {"transform moved", [&] { bar->transform->SetLocalPosition({12, 34, 0}); }},
+        {"transform moved through its world position", [&] { corner->transform->SetPosition({300, 200, 0}); }},
         {"window resized", [&] { engine.input().windowSize = {1200, 540}; }},
         {"reparented keeping local values", [&] { corner->transform->SetParent(side->transform, false); }},
         {"under a plain object", [&] {
@@ -114,23 +129,32 @@ TEST_F(UITest, LayoutStaysCurrentAfterEveryKindOfChange) {
         {"moved to another canvas", [&] { bar->transform->SetParent(other->transform, false); }},
         {"element destroyed and another made", [&] {
              DestroyImmediate(corner);
-             Ui("Corner2", side, {1, 2}, {10, 10})->GetComponent<RectTransform>()->anchorMin = {1, 0};
+             Ui("Corner2", side, {1, 2}, {10, 10})->GetComponent<RectTransform>()->SetAnchorMin({1, 0});
          }},
-        {"parent resized after all that", [&] { side->GetComponent<RectTransform>()->sizeDelta = {300, 50}; }},
+        {"parent resized after all that", [&] { side->GetComponent<RectTransform>()->SetSizeDelta({300, 50}); }},
         {"an element under a plain object", [&] {
              holder = GameObject::Create("Holder", side->transform);
              Ui("Leaf", holder, {4, 4}, {10, 10})->GetComponent<RectTransform>()->SetAnchors({1, 1}, {1, 1});
          }},
         {"the plain object gains a rect transform",
-         [&] { holder->AddComponent<RectTransform>()->sizeDelta = {80, 60}; }},
+         [&] { holder->AddComponent<RectTransform>()->SetSizeDelta({80, 60}); }},
         {"and loses it again", [&] {
              Destroy(holder->GetComponent<RectTransform>());
              engine.Frame(); // gone at the end of this frame
          }},
         {"siblings reordered", [&] { side->transform->SetSiblingIndex(0); }},
+        {"an element moved while in no tree is put under the canvas", [&] {
+             loose = Ui("Loose", canvas, {5, 5}, {30, 30});
+             engine.Frame();
+             loose->transform->SetParent(nullptr, false);
+             loose->GetComponent<RectTransform>()->SetAnchors({0, 0}, {0, 0});
+             loose->transform->SetLocalPosition({1, 2, 0});
+             engine.Frame(); // nothing lays it out: it is in no tree
+             loose->transform->SetParent(side->transform, false);
+         }},
         {"canvas becomes a world canvas", [&] { other->GetComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace; }},
-        {"world canvas element anchored to a corner", [&] { brt->anchorMin = brt->anchorMax = {1, 1}; }},
-        {"world canvas resized", [&] { other->GetComponent<RectTransform>()->sizeDelta = {500, 500}; }},
+        {"world canvas element anchored to a corner", [&] { brt->SetAnchors({1, 1}, {1, 1}); }},
+        {"world canvas resized", [&] { other->GetComponent<RectTransform>()->SetSizeDelta({500, 500}); }},
         // Templates never join the world, so nothing registers for what happens under them.
         {"a template put under an element", [&] {
              Resources::Register("UITest/Badge", [] {
@@ -143,7 +167,7 @@ TEST_F(UITest, LayoutStaysCurrentAfterEveryKindOfChange) {
          }},
         {"the template grows an element",
          [&] { inner = Ui("Inner", badge, {3, 4}, {10, 10})->GetComponent<RectTransform>(); }},
-        {"the template's element re-anchored", [&] { inner->anchorMin = inner->anchorMax = {1, 1}; }},
+        {"the template's element re-anchored", [&] { inner->SetAnchors({1, 1}, {1, 1}); }},
     };
     for (const Step& step : steps) {
         step.change();
@@ -165,13 +189,13 @@ TEST_F(UITest, ASyncBetweenFramesCountsEvenWhenTheValuesArePutBack) {
     engine.Frame();
     box->transform->SetLocalPosition({100, 100, 0});
     rt->ApplyLayout();
-    rt->anchoredPosition = {10, 20};
+    WriteField(rt, "anchoredPosition", {10, 20});
     box->transform->SetLocalPosition({10, 20, 0});
     engine.Frame();
     box->transform->SetLocalPosition({70, 80, 0});
     engine.Frame();
     EXPECT_EQ(box->transform->localPosition(), Vector3(70, 80, 0));
-    EXPECT_EQ(rt->anchoredPosition, Vector2(70, 80));
+    EXPECT_EQ(rt->anchoredPosition(), Vector2(70, 80));
 }
 
 // Graphics that overlap draw depth first, canvases by sorting order.

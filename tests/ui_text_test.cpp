@@ -39,7 +39,7 @@ TEST_F(UITest, TextMeshHasOneQuadPerDrawnCharacterAndTheStreamOrder012230) {
 
     // Wrapping at the rect's width puts later characters on lower lines.
     text->text = "龙卷风龙卷风龙卷风";
-    text->GetComponent<RectTransform>()->sizeDelta = {130, 300};
+    text->GetComponent<RectTransform>()->SetSizeDelta({130, 300});
     text->BuildMesh(vh);
     ASSERT_EQ(vh.currentVertCount(), 36);
     EXPECT_LT(vh.vertices[32].position.y, vh.vertices[0].position.y - 30.0f);
@@ -61,7 +61,7 @@ TEST_F(UITest, DrawnTextMeshFollowsEveryChange) {
     EXPECT_EQ(glyphs().size(), 36u);
     text->color = Color(1, 0, 0, 1);
     EXPECT_EQ(glyphs()[0].color, Color(1, 0, 0, 1));
-    text->GetComponent<RectTransform>()->sizeDelta = {130, 300}; // now wraps
+    text->GetComponent<RectTransform>()->SetSizeDelta({130, 300}); // now wraps
     auto wrapped = glyphs();
     ASSERT_EQ(wrapped.size(), 36u);
     EXPECT_GT(wrapped.back().position.y, wrapped.front().position.y + 30.0f); // pixels, y down
@@ -149,10 +149,10 @@ TEST_F(UITest, KeptTrianglesFollowEveryChange) {
         {"nothing", [] {}},
         {"image colour", [&] { round->color = Color(1, 0, 0, 1); }},
         {"corner radius", [&] { round->cornerRadius = 8.0f; }},
-        {"image size", [&] { round->GetComponent<RectTransform>()->sizeDelta = {200, 90}; }},
+        {"image size", [&] { round->GetComponent<RectTransform>()->SetSizeDelta({200, 90}); }},
         {"fill amount", [&] { dial->SetFillAmount(0.8f); }},
         {"fill origin", [&] { dial->fillOrigin = 2; }},
-        {"parent moved", [&] { panel->GetComponent<RectTransform>()->anchoredPosition = {-250, 40}; }},
+        {"parent moved", [&] { panel->GetComponent<RectTransform>()->SetAnchoredPosition({-250, 40}); }},
         {"parent turned", [&] { panel->transform->SetLocalRotation(glm::angleAxis(0.3f, Vector3(0, 0, 1))); }},
         {"text", [&] { text->text = "继续"; }},
         {"shadow", [&] { text->shadow = true; }},

@@ -89,6 +89,7 @@ void Transform::MarkDirty(bool turned) {
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
     MarkDirty(false);
+    if (watcher_) watcher_->PositionSet(*this);
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(q);
@@ -159,6 +160,7 @@ void Transform::SetPlacement(const Vector3& p, const Quaternion& q, const Vector
     }
     localScale_ = s;
     MarkDirty();
+    if (watcher_) watcher_->PositionSet(*this);
 }
 
 void Transform::SetRotation(const Quaternion& q) {
@@ -257,6 +259,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     }
     MarkDirty();
+    if (watcher_) watcher_->PositionSet(*this);
     if (gameObject) gameObject->world().OnParentChanged(gameObject);
 }
 

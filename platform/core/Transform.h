@@ -26,6 +26,16 @@ protected:
     ~TransformListener() = default;
 };
 
+/// Hears that a transform's own local position was set or its parent changed: not a holder's
+/// move, a turn or a scale. What lays out UI elements looks only at the elements moved by hand.
+class PositionWatcher {
+public:
+    virtual void PositionSet(Transform& t) = 0;
+
+protected:
+    ~PositionWatcher() = default;
+};
+
 namespace vec3 {
 inline const Vector3 up{0, 1, 0};
 inline const Vector3 forward{0, 0, 1};
@@ -140,6 +150,10 @@ public:
         }
     }
 
+    /// One watcher per transform (nullptr: none).
+    void SetWatcher(PositionWatcher* w) { watcher_ = w; }
+    PositionWatcher* watcher() const { return watcher_; }
+
 private:
     friend class World;
     /// `turned`: the world rotation or scale may have changed too, not only the position.
@@ -153,6 +167,7 @@ private:
     uint32_t version_ = 1;
     Transform* parent_ = nullptr;
     TransformListener* listener_ = nullptr;
+    PositionWatcher* watcher_ = nullptr;
     std::vector<Transform*> children_;
     mutable Vector3 worldPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -95,9 +95,10 @@ Rect UIInternal::ParentRectOf(const GameObject* go) {
 void UIInternal::PlaceScreenRoot(GameObject* root, RectTransform* rt, Vector2 cs) {
     Transform* t = root->transform;
     if (rt) {
-        rt->anchorMin = rt->anchorMax = rt->pivot = Vector2(0.5f);
-        rt->sizeDelta = cs;
-        rt->anchoredPosition = cs * 0.5f;
+        rt->SetAnchors(Vector2(0.5f), Vector2(0.5f));
+        rt->SetPivot(Vector2(0.5f));
+        rt->SetSizeDelta(cs);
+        rt->anchoredPosition_ = cs * 0.5f;
     }
     if (t->parent()) {
         Vector3 p = t->position();
@@ -109,20 +110,20 @@ void UIInternal::PlaceScreenRoot(GameObject* root, RectTransform* rt, Vector2 cs
     if (rt) {
         Vector3 lp = t->localPosition();
         rt->lastLocal_ = Vector2(lp.x, lp.y);
-        rt->lastAnchored_ = rt->anchoredPosition;
+        rt->lastAnchored_ = rt->anchoredPosition_;
     }
 }
 
 // ---- RectTransform ---------------------------------------------------------------------------
 
 Rect UIInternal::RectIn(const RectTransform& rt, const Rect& parentRect) {
-    return SizedRect(rt, Vector2(parentRect.width, parentRect.height) * (rt.anchorMax - rt.anchorMin) + rt.sizeDelta);
+    return SizedRect(rt, Vector2(parentRect.width, parentRect.height) * (rt.anchorMax_ - rt.anchorMin_) + rt.sizeDelta_);
 }
 
 Rect UIInternal::SizedRect(const RectTransform& rt, Vector2 size) {
     if (!std::isfinite(size.x) || size.x < 0.0f) size.x = 0.0f;
     if (!std::isfinite(size.y) || size.y < 0.0f) size.y = 0.0f;
-    return {-rt.pivot.x * size.x, -rt.pivot.y * size.y, size.x, size.y};
+    return {-rt.pivot_.x * size.x, -rt.pivot_.y * size.y, size.x, size.y};
 }
 
 Rect RectTransform::rect() const {
@@ -144,18 +145,73 @@ Rect RectTransform::worldRect() const {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-void RectTransform::SetAnchoredPosition(Vector2 p) {
-    anchoredPosition = p;
-    Sync(true);
+RectTransform::RectTransform(const RectTransform& o)
+    : Component(o), anchorMin_(o.anchorMin_), anchorMax_(o.anchorMax_), pivot_(o.pivot_), sizeDelta_(o.sizeDelta_),
+      anchoredPosition_(o.anchoredPosition_), lastLocal_(o.lastLocal_), lastAnchored_(o.lastAnchored_) {}
+
+void RectTransform::VisitFields(FieldVisitor& v) {
+    // Whatever reflection writes, the next pass looks at.
+    const Vector2 before[] = {anchorMin_, anchorMax_, pivot_, sizeDelta_, anchoredPosition_};
+    v.Visit("anchorMin", anchorMin_);
+    v.Visit("anchorMax", anchorMax_);
+    v.Visit("pivot", pivot_);
+    v.Visit("sizeDelta", sizeDelta_);
+    v.Visit("anchoredPosition", anchoredPosition_);
+    const Vector2 after[] = {anchorMin_, anchorMax_, pivot_, sizeDelta_, anchoredPosition_};
+    if (std::memcmp(before, after, sizeof before) != 0) UIInternal::MarkForLayout(*this);
 }
 
-void RectTransform::ApplyLayout() { Sync(false); }
+namespace {
+// Sets a field the layout reads; a change in any bit marks the element for the next pass.
+void SetLaidOutField(RectTransform& rt, Vector2& field, Vector2 v) {
+    if (std::memcmp(&field, &v, sizeof v) == 0) return;
+    field = v;
+    UIInternal::MarkForLayout(rt);
+}
+}  // namespace
+
+void RectTransform::SetAnchorMin(Vector2 v) { SetLaidOutField(*this, anchorMin_, v); }
+void RectTransform::SetAnchorMax(Vector2 v) { SetLaidOutField(*this, anchorMax_, v); }
+void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    SetAnchorMin(min);
+    SetAnchorMax(max);
+}
+void RectTransform::SetPivot(Vector2 v) { SetLaidOutField(*this, pivot_, v); }
+void RectTransform::SetSizeDelta(Vector2 v) { SetLaidOutField(*this, sizeDelta_, v); }
+
+void RectTransform::SetAnchoredPosition(Vector2 p) {
+    anchoredPosition_ = p;
+    Sync(true);
+    UIInternal::MarkForLayout(*this);
+}
+
+void RectTransform::ApplyLayout() {
+    Sync(false);
+    UIInternal::MarkForLayout(*this);
+}
+
+// The element's own transform was moved or given a new parent: the next pass looks at every
+// rect transform on the object (they share the transform).
+void RectTransform::PositionSet(Transform& t) {
+    for (const auto& c : t.gameObject->components())
+        if (auto* rt = As<RectTransform>(c.get())) UIInternal::MarkForLayout(*rt);
+}
+
 void RectTransform::OnWorldEnter() {
     inWorld_ = true;
+    if (transform && !transform->watcher()) transform->SetWatcher(this);
+    UIInternal::MarkForLayout(*this);
     UIInternal::Register(this);
 }
 void RectTransform::OnWorldExit() {
     inWorld_ = false;
+    if (transform && transform->watcher() == static_cast<PositionWatcher*>(this)) {
+        // Another rect transform on the object that stays in the world takes over.
+        PositionWatcher* next = nullptr;
+        for (const auto& c : gameObject->components())
+            if (auto* rt = As<RectTransform>(c.get()); rt && rt != this && rt->inWorld_) next = rt;
+        transform->SetWatcher(next);
+    }
     UIInternal::Unregister(this);
 }
 
@@ -164,22 +220,22 @@ void RectTransform::Sync(bool anchoredWins, Rect* parentRect) {
     if (!transform || !gameObject || IsCanvasRoot(gameObject)) return;
     const Rect pr = UIInternal::ParentRectOf(gameObject);
     if (parentRect) *parentRect = pr;
-    Vector2 ref = pr.min() + Vector2(pr.width, pr.height) * (anchorMin + (anchorMax - anchorMin) * pivot);
+    Vector2 ref = pr.min() + Vector2(pr.width, pr.height) * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
     Vector3 lp = transform->localPosition();
     Vector2 local(lp.x, lp.y);
     const bool transformMoved = local != lastLocal_;
-    const bool anchoredMoved = anchoredPosition != lastAnchored_;
+    const bool anchoredMoved = anchoredPosition_ != lastAnchored_;
     if (!anchoredWins && transformMoved && !anchoredMoved) {
         // Someone placed the transform itself: the anchored position follows it.
         Vector2 a = local - ref;
-        if (UIInternal::Finite(a)) anchoredPosition = a;
+        if (UIInternal::Finite(a)) anchoredPosition_ = a;
     } else {
-        Vector2 want = ref + anchoredPosition;
+        Vector2 want = ref + anchoredPosition_;
         if (UIInternal::Finite(want) && want != local) transform->SetLocalPosition(Vector3(want, lp.z));
     }
     lp = transform->localPosition();
     lastLocal_ = Vector2(lp.x, lp.y);
-    lastAnchored_ = anchoredPosition;
+    lastAnchored_ = anchoredPosition_;
 }
 
 // ---- Canvas, Graphic, VertexHelper ------------------------------------------------------------

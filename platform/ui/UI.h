@@ -41,21 +41,31 @@ struct Rect {
 /// the behaviours and again before drawing) writes localPosition from the anchors and
 /// anchoredPosition, except when something moved the transform itself since the last pass
 /// (SetLocalPosition, SetPosition, SetParent keeping world placement): then anchoredPosition is
-/// read back from it. The pass only redoes elements whose inputs changed since it last saw them
-/// (the fields below may be assigned directly: the pass compares them), so an unchanged UI
-/// costs next to nothing.
-class RectTransform final : public Component {
+/// read back from it. The pass visits only the elements that changed since it last saw them:
+/// the setters below (and fields written through reflection) and a move of the element's own
+/// transform mark the element, so an unchanged UI costs next to nothing.
+class RectTransform final : public Component, private PositionWatcher {
 public:
-    FIELDS(RectTransform, anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition)
-    Vector2 anchorMin{0.5f};
-    Vector2 anchorMax{0.5f};
-    Vector2 pivot{0.5f};
-    Vector2 sizeDelta{100.0f, 100.0f};
-    Vector2 anchoredPosition{0.0f};
+    COMPONENT(RectTransform)
+    void VisitFields(FieldVisitor& v) override;
+    RectTransform() = default;
+    RectTransform(const RectTransform& o);
+    RectTransform& operator=(const RectTransform&) = delete;
+
+    Vector2 anchorMin() const { return anchorMin_; }
+    Vector2 anchorMax() const { return anchorMax_; }
+    Vector2 pivot() const { return pivot_; }
+    Vector2 sizeDelta() const { return sizeDelta_; }
+    Vector2 anchoredPosition() const { return anchoredPosition_; }
+    /// These take effect at the next layout pass.
+    void SetAnchorMin(Vector2 v);
+    void SetAnchorMax(Vector2 v);
+    /// Sets both anchors (for example (0, 0) and (1, 1) to fill the parent).
+    void SetAnchors(Vector2 min, Vector2 max);
+    void SetPivot(Vector2 v);
+    void SetSizeDelta(Vector2 v);
     /// Sets anchoredPosition and moves the transform to match.
     void SetAnchoredPosition(Vector2 p);
-    /// Sets both anchors (for example (0, 0) and (1, 1) to fill the parent).
-    void SetAnchors(Vector2 min, Vector2 max) { anchorMin = min; anchorMax = max; }
     /// The rectangle in the object's local space (pivot at the origin, y up).
     Rect rect() const;
     /// The rectangle in canvas units, origin bottom left, y up (what hit tests use). For a
@@ -70,24 +80,29 @@ public:
     /// What the layout pass last laid this element out from (its own fields, its transform's
     /// local x, y, its parent's rectangle) and whether that left it settled: laying it out again
     /// would change nothing. A copy starts unsettled, and so does an element after a sync
-    /// outside the pass (SetAnchoredPosition, ApplyLayout).
+    /// outside the pass (SetAnchoredPosition, ApplyLayout). Also whether the element waits for
+    /// the next pass, and where the pass last indexed it (a hint it checks).
     struct LaidOut {
         Vector2 anchorMin{0.0f}, anchorMax{0.0f}, pivot{0.0f}, sizeDelta{0.0f};
         Vector2 anchored{0.0f}, local{0.0f};
         Rect parentRect;
         bool settled = false;
+        bool queued = false;
+        uint32_t tree = 0, watch = 0;
         LaidOut() = default;
         LaidOut(const LaidOut&) {}
-        LaidOut& operator=(const LaidOut&) {
-            settled = false;
-            return *this;
-        }
     };
 
 private:
     friend struct UIInternal;
     /// `parentRect`, when given, receives the parent's rectangle the sync placed the element in.
     void Sync(bool anchoredWins, Rect* parentRect = nullptr);
+    void PositionSet(Transform& t) override;
+    Vector2 anchorMin_{0.5f};
+    Vector2 anchorMax_{0.5f};
+    Vector2 pivot_{0.5f};
+    Vector2 sizeDelta_{100.0f, 100.0f};
+    Vector2 anchoredPosition_{0.0f};
     Vector2 lastLocal_{0.0f};    ///< the local x, y this component last wrote or read
     Vector2 lastAnchored_{0.0f}; ///< anchoredPosition at that time
     bool inWorld_ = false;       ///< between OnWorldEnter and OnWorldExit

@@ -108,16 +108,16 @@ void UIInternal::RouteInput(UIState& s) {
         const float scale = EventSystem::CanvasScale();
         if (view && !s.dragging && glm::length(in.pointerPosition - s.pressWindow) > 12.0f * scale) {
             s.dragging = true;
-            if (RectTransform* content = view->content.get()) s.contentStart = content->anchoredPosition;
+            if (RectTransform* content = view->content.get()) s.contentStart = content->anchoredPosition();
             if (s.pressHandler.get() != view) s.pressHandler = nullptr; // a drag is not a click
         }
         if (s.dragging && view)
             if (RectTransform* content = view->content.get()) {
                 Vector2 d = (in.pointerPosition - s.pressWindow) / scale;
-                Vector2 next = content->anchoredPosition;
+                Vector2 next = content->anchoredPosition();
                 if (view->horizontal) next.x = s.contentStart.x + d.x;
                 if (view->vertical) next.y = s.contentStart.y - d.y;
-                if (UIInternal::Finite(next) && next != content->anchoredPosition) content->SetAnchoredPosition(next);
+                if (UIInternal::Finite(next) && next != content->anchoredPosition()) content->SetAnchoredPosition(next);
             }
     }
     if (in.pointerUp && s.pressActive) {

@@ -63,6 +63,8 @@ struct UIBooks {
     std::vector<Ref<Toggle>> toggles;
     /// Bumped whenever a canvas, rect transform, toggle or input field joins or leaves the world.
     uint64_t structureGeneration = 1;
+    /// The rect transforms marked for the next layout pass (each once: RectTransform::LaidOut::queued).
+    std::vector<Handle> marked;
     /// Mesh effects whose failure was logged (one line per effect; a slot reused by a new
     /// effect is a new handle and reports again).
     std::set<Handle> reportedEffects;
@@ -113,6 +115,12 @@ struct UIInternal {
     static Vector2 LastLocal(const RectTransform& rt) { return rt.lastLocal_; }
     static Vector2 LastAnchored(const RectTransform& rt) { return rt.lastAnchored_; }
     static RectTransform::LaidOut& LaidOutOf(RectTransform& rt) { return rt.laidOut_; }
+    /// The next layout pass looks at the element: something it is laid out from may have changed.
+    static void MarkForLayout(RectTransform& rt) {
+        if (rt.laidOut_.queued) return;
+        rt.laidOut_.queued = true;
+        BooksOf(rt).marked.push_back(rt.handle());
+    }
     /// The layout pass's sync of one element; `parentRect` receives the rectangle it was placed in.
     static void ApplyLayout(RectTransform& rt, Rect& parentRect) { rt.Sync(false, &parentRect); }
     /// The element's rectangle inside `parentRect` / of the given size (what rect() works out).
