@@ -171,6 +171,70 @@ TEST_F(GlRenderTest, GlyphAtlasCoverageTintsTheVertexColour) {
     EXPECT_GT(empty.b, 150) << "the sky shows through uncovered glyph texels";
 }
 
+// A texture changed in place row by row (as the glyph atlas is) shows every change, also when it
+// was made taller, changed several times between frames, changed more often than is kept, or
+// replaced whole.
+TEST_F(GlRenderTest, TexturesChangedInPlaceShowEveryChangedRow) {
+    const glm::u8vec4 red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255), white(255, 255, 255, 255),
+        yellow(255, 255, 0, 255), cyan(0, 255, 255, 255), magenta(255, 0, 255, 255);
+    auto image = [](const std::vector<glm::u8vec4>& rows, int width) {
+        render::TextureData t{width, static_cast<int>(rows.size()), 4, {}};
+        for (const glm::u8vec4& c : rows)
+            for (int x = 0; x < width; ++x) t.pixels.insert(t.pixels.end(), {c.r, c.g, c.b, c.a});
+        return t;
+    };
+    static const render::TextureId id = render::RegisterTexture(image({red, green, blue, white}, 4));
+    render::FrameData frame;
+    frame.camera.view = render::LookAtView({0, 10, 0}, {0, 20, 1});
+    render::UIBatch picture; // the texture over the whole window, its first row at the top
+    picture.texture = id;
+    for (glm::vec2 c : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 0), glm::vec2(1, 1), glm::vec2(0, 1)})
+        picture.vertices.push_back(render::UIVertex{c * glm::vec2(1920.0f, 1080.0f), c, glm::vec4(1.0f)});
+    frame.ui.push_back(picture);
+    auto setRow = [](int row, glm::u8vec4 c) {
+        render::TextureData& t = *render::EditTexture(id);
+        for (int x = 0; x < t.width; ++x) std::copy_n(&c.r, 4, &t.pixels[static_cast<size_t>((row * t.width + x) * 4)]);
+        render::TextureRowsChanged(id, {{row, row + 1}});
+    };
+    auto expect = [&](const std::vector<glm::u8vec4>& rows, const std::string& step) {
+        const render::TextureData shot = Shoot(frame, "rows");
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const int y = static_cast<int>((static_cast<float>(r) + 0.5f) * static_cast<float>(shot.height) / static_cast<float>(rows.size()));
+            const glm::ivec3 got = Pixel(shot, shot.width / 2, y), off = glm::abs(got - glm::ivec3(rows[r]));
+            EXPECT_LE(std::max({off.r, off.g, off.b}), 12) << step << ", row " << r << ": " << got.r << " " << got.g << " " << got.b;
+        }
+    };
+    expect({red, green, blue, white}, "as registered");
+    setRow(2, yellow);
+    expect({red, green, yellow, white}, "one row changed");
+    setRow(0, cyan);
+    setRow(3, magenta);
+    expect({cyan, green, yellow, magenta}, "two rows apart, one frame");
+    {
+        render::TextureData& t = *render::EditTexture(id);
+        for (int x = 0; x < 4; ++x) {
+            std::copy_n(&white.r, 4, &t.pixels[static_cast<size_t>(x * 4)]);
+            std::copy_n(&blue.r, 4, &t.pixels[static_cast<size_t>((12 + x) * 4)]);
+        }
+        render::TextureRowsChanged(id, {{3, 4}, {0, 1}});
+    }
+    expect({white, green, yellow, blue}, "two spans in one change");
+    {
+        render::TextureData& t = *render::EditTexture(id);
+        t.height = 6;
+        t.pixels.resize(static_cast<size_t>(4 * 6 * 4), 0);
+    }
+    setRow(4, magenta);
+    setRow(5, red);
+    expect({white, green, yellow, blue, magenta, red}, "made taller");
+    for (int i = 0; i < 100; ++i) setRow(1, i % 2 ? cyan : yellow);
+    expect({white, cyan, yellow, blue, magenta, red}, "changed more often than is kept");
+    ASSERT_TRUE(render::UpdateTexture(id, image({green, blue}, 2)));
+    expect({green, blue}, "replaced whole");
+    setRow(0, magenta);
+    expect({magenta, blue}, "changed after the replacement");
+}
+
 // A particle at the camera draws nothing; one big enough to fill the screen covers only a small
 // part of it; a translucent effect around the camera is not drawn at all.
 TEST_F(GlRenderTest, TranslucentThingsNearTheCameraCoverLittleOfThePicture) {

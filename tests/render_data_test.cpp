@@ -176,6 +176,46 @@ TEST(Textures, UpdatesBumpTheVersionAndBadDataIsRefused) {
     EXPECT_EQ(render::TextureVersion(99999), 0u);
 }
 
+// What a renderer holding an older version must send again: the rows changed in place since, or
+// the whole texture when that is not known.
+TEST(Textures, RowsChangedInPlaceAreToldUntilTheTextureIsReplacedWhole) {
+    using Rows = std::vector<render::RowSpan>;
+    const render::TextureId id = render::RegisterTexture({4, 8, 1, std::vector<uint8_t>(32, 0)});
+    ASSERT_NE(id, 0u);
+    const uint32_t v1 = render::TextureVersion(id);
+    render::EditTexture(id)->pixels[4] = 9;
+    render::TextureRowsChanged(id, {{1, 2}});
+    const uint32_t v2 = render::TextureVersion(id);
+    render::TextureRowsChanged(id, {{6, 20}, {2, 3}, {5, 5}}); // clipped to the height, empty ones dropped
+    const uint32_t v3 = render::TextureVersion(id);
+    EXPECT_EQ(v3, v1 + 2);
+    auto since = [&](uint32_t version) {
+        Rows rows{{-1, -1}};
+        return render::RowsChangedSince(id, version, rows) ? rows : Rows{{-1, -1}};
+    };
+    EXPECT_EQ(since(v1), (Rows{{1, 3}, {6, 8}})) << "touching spans are one, spans apart stay apart";
+    EXPECT_EQ(since(v2), (Rows{{2, 3}, {6, 8}}));
+    EXPECT_EQ(since(v3), Rows{}) << "nothing changed since the latest";
+
+    // Made taller in place: the rows it had go with the new ones.
+    render::TextureData* t = render::EditTexture(id);
+    t->height = 16;
+    t->pixels.resize(64, 0);
+    render::TextureRowsChanged(id, {{12, 13}});
+    EXPECT_EQ(since(v3), (Rows{{0, 8}, {12, 13}}));
+
+    // A renderer further behind than the changes kept sends the whole texture.
+    for (int i = 0; i < 100; ++i) render::TextureRowsChanged(id, {{2, 3}});
+    EXPECT_EQ(since(v1), (Rows{{-1, -1}}));
+    EXPECT_EQ(since(render::TextureVersion(id) - 10), (Rows{{2, 3}}));
+
+    ASSERT_TRUE(render::UpdateTexture(id, {2, 2, 1, std::vector<uint8_t>(4, 1)}));
+    EXPECT_EQ(since(render::TextureVersion(id) - 1), (Rows{{-1, -1}})) << "replaced whole";
+    EXPECT_EQ(since(render::TextureVersion(id)), Rows{});
+    Rows rows;
+    EXPECT_FALSE(render::RowsChangedSince(99999, 1, rows));
+}
+
 TEST(Textures, PngRoundTripAndUnreadableFiles) {
     render::TextureData image{3, 2, 4, {}};
     for (int i = 0; i < 3 * 2 * 4; ++i) image.pixels.push_back(static_cast<uint8_t>(i * 10));

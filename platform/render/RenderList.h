@@ -124,4 +124,10 @@ struct TextureData {
     bool repeat = false;  ///< wrap uv outside 0..1 (tiled ground) instead of clamping
 };
 
+/// Rows [first, end) of an image.
+struct RowSpan {
+    int first = 0, end = 0;
+    bool operator==(const RowSpan& o) const { return first == o.first && end == o.end; }
+};
+
 } // namespace render

@@ -1,5 +1,6 @@
 #include "platform/render/Textures.h"
 
+#include <algorithm>
 #include <deque>
 #include <unordered_map>
 #include "platform/device/Log.h"
@@ -22,9 +23,33 @@
 namespace render {
 namespace {
 
+// The rows one in-place change touched.
+struct RowChange {
+    uint32_t version;
+    std::vector<RowSpan> rows;
+};
+
+// Spans in order, overlapping and touching ones made one, empty ones dropped.
+void Merge(std::vector<RowSpan>& rows) {
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const RowSpan& r) { return r.first >= r.end; }), rows.end());
+    std::sort(rows.begin(), rows.end(), [](const RowSpan& a, const RowSpan& b) { return a.first < b.first; });
+    size_t kept = 0;
+    for (const RowSpan& r : rows) {
+        if (kept > 0 && r.first <= rows[kept - 1].end) rows[kept - 1].end = std::max(rows[kept - 1].end, r.end);
+        else rows[kept++] = r;
+    }
+    rows.resize(kept);
+}
+
+// Changes in place kept per texture: a renderer further behind uploads the texture whole.
+constexpr size_t kKeptChanges = 64;
+
 struct Entry {
     TextureData data;
     uint32_t version = 1;
+    uint32_t replaced = 1;          ///< the version of the last whole replacement
+    std::vector<RowChange> changes; ///< in-place changes since, oldest first (the last kKeptChanges)
+    int height = 0;                 ///< the height at the last change
 };
 
 std::deque<Entry>& Registry() {
@@ -62,7 +87,8 @@ TextureId RegisterTexture(TextureData data) {
         Debug::LogWarning("texture refused: " + why);
         return 0;
     }
-    Registry().push_back(Entry{std::move(data), 1});
+    const int height = data.height;
+    Registry().push_back(Entry{std::move(data), 1, 1, {}, height});
     return static_cast<TextureId>(Registry().size());
 }
 
@@ -75,7 +101,44 @@ bool UpdateTexture(TextureId id, TextureData data) {
         return false;
     }
     e->data = std::move(data);
-    ++e->version;
+    e->replaced = ++e->version;
+    e->changes.clear();
+    e->height = e->data.height;
+    return true;
+}
+
+TextureData* EditTexture(TextureId id) {
+    Entry* e = Find(id);
+    return e ? &e->data : nullptr;
+}
+
+void TextureRowsChanged(TextureId id, std::vector<RowSpan> rows) {
+    Entry* e = Find(id);
+    if (!e) return;
+    const int height = e->data.height;
+    if (height != e->height) { // made taller: the rows it had go to a new image
+        rows.push_back(RowSpan{0, e->height});
+        e->height = height;
+    }
+    for (RowSpan& r : rows) {
+        r.first = std::clamp(r.first, 0, height);
+        r.end = std::clamp(r.end, r.first, height);
+    }
+    Merge(rows);
+    if (e->changes.size() == kKeptChanges) e->changes.erase(e->changes.begin());
+    e->changes.push_back(RowChange{++e->version, std::move(rows)});
+}
+
+bool RowsChangedSince(TextureId id, uint32_t version, std::vector<RowSpan>& rows) {
+    const Entry* e = Find(id);
+    if (!e || version < e->replaced || version > e->version) return false;
+    // Each change in place is one version: they are all kept back to `version` when the oldest
+    // kept one is no later than the one after it.
+    if (version < e->version && (e->changes.empty() || e->changes.front().version > version + 1)) return false;
+    rows.clear();
+    for (const RowChange& c : e->changes)
+        if (c.version > version) rows.insert(rows.end(), c.rows.begin(), c.rows.end());
+    Merge(rows);
     return true;
 }
 

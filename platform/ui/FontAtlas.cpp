@@ -119,9 +119,9 @@ struct FontAtlas::Impl {
     FontMetrics metrics;
     std::unordered_map<char32_t, float> advances;
     std::unordered_map<uint64_t, GlyphInfo> glyphs;
-    std::vector<uint8_t> pixels;
     std::vector<Shelf> shelves;
     int nextY = 1;
+    std::vector<render::RowSpan> changed; ///< rows written since the last Flush
 };
 
 bool IsBlank(char32_t cp) {
@@ -276,7 +276,6 @@ GlyphInfo FontAtlas::BoxGlyph(bool wide, int bucket) {
 }
 
 GlyphInfo FontAtlas::Store(const uint8_t* bitmap, int w, int h, int bucket, float left, float top, bool box) {
-    Impl& m = *impl_;
     GlyphInfo g;
     g.left = left;
     g.top = top;
@@ -290,9 +289,10 @@ GlyphInfo FontAtlas::Store(const uint8_t* bitmap, int w, int h, int bucket, floa
         Clear();
         if (!Allocate(blockW, blockH, x, y)) return g; // bigger than an empty atlas: drawn blank
     }
-    uint8_t* px = m.pixels.data();
+    uint8_t* px = render::EditTexture(texture_)->pixels.data();
     for (int r = 0; r < h; ++r) std::copy_n(bitmap + r * w, w, px + static_cast<size_t>(y + pad + r) * width_ + x);
     Dilate(bitmap, w, h, pad, px + static_cast<size_t>(y) * width_ + x + w + 1, width_);
+    Changed(y, y + blockH);
     g.x = x;
     g.y = y + pad;
     g.w = w;
@@ -302,9 +302,10 @@ GlyphInfo FontAtlas::Store(const uint8_t* bitmap, int w, int h, int bucket, floa
     g.ow = w + 2 * pad;
     g.oh = h + 2 * pad;
     g.pad = pad;
-    dirty_ = true;
     return g;
 }
+
+void FontAtlas::Changed(int first, int end) { impl_->changed.push_back(render::RowSpan{first, end}); }
 
 bool FontAtlas::Allocate(int w, int h, int& x, int& y) {
     Impl& m = *impl_;
@@ -323,6 +324,9 @@ bool FontAtlas::Allocate(int w, int h, int& x, int& y) {
             x = 1;
             y = m.nextY;
             m.nextY += needH;
+            // A new shelf's rows go to the renderer whole, the empty ones between glyphs too, so
+            // that what filtering reads around a glyph has always been sent.
+            Changed(y, m.nextY);
             return true;
         }
         if (height_ < kMaxSize) Grow(false);
@@ -333,46 +337,45 @@ bool FontAtlas::Allocate(int w, int h, int& x, int& y) {
 
 void FontAtlas::Grow(bool wider) {
     Impl& m = *impl_;
+    render::TextureData& t = *render::EditTexture(texture_);
     if (!wider) {
-        m.pixels.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 2, 0);
-        height_ *= 2;
+        // Taller in place (its storage is reserved for the full height): every glyph keeps its
+        // rows, and the renderer is sent the rows there were (the next glyph's change says so).
+        t.pixels.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 2, 0);
+        t.height = height_ *= 2;
     } else {
-        std::vector<uint8_t> next(static_cast<size_t>(width_) * 2 * static_cast<size_t>(height_), 0);
+        render::TextureData next{width_ * 2, height_, 1, std::vector<uint8_t>(static_cast<size_t>(width_) * 2 * static_cast<size_t>(height_), 0)};
         for (int r = 0; r < height_; ++r)
-            std::copy_n(m.pixels.data() + static_cast<size_t>(r) * width_, width_, next.data() + static_cast<size_t>(r) * width_ * 2);
-        m.pixels.swap(next);
+            std::copy_n(t.pixels.data() + static_cast<size_t>(r) * width_, width_, next.pixels.data() + static_cast<size_t>(r) * width_ * 2);
         width_ *= 2;
+        m.changed.clear();
+        render::UpdateTexture(texture_, std::move(next));
     }
-    dirty_ = true;
 }
 
 void FontAtlas::Clear() {
     Impl& m = *impl_;
     width_ = kInitialSize;
     height_ = kInitialSize;
-    m.pixels.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
+    render::TextureData t{width_, height_, 1, {}};
+    t.pixels.reserve(static_cast<size_t>(width_) * static_cast<size_t>(kMaxSize));
+    t.pixels.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
+    if (texture_ == 0) texture_ = render::RegisterTexture(std::move(t));
+    else render::UpdateTexture(texture_, std::move(t));
     m.shelves.clear();
     m.glyphs.clear();
     m.nextY = 1;
+    m.changed.clear();
     ++epoch_;
-    dirty_ = true;
 }
 
-render::TextureId FontAtlas::texture() {
-    if (texture_ == 0) Flush();
-    return texture_;
-}
+render::TextureId FontAtlas::texture() { return texture_; }
 
 void FontAtlas::Flush() {
-    if (!dirty_ && texture_ != 0) return;
-    render::TextureData t;
-    t.width = width_;
-    t.height = height_;
-    t.channels = 1;
-    t.pixels = impl_->pixels;
-    if (texture_ == 0) texture_ = render::RegisterTexture(std::move(t));
-    else render::UpdateTexture(texture_, std::move(t));
-    dirty_ = false;
+    Impl& m = *impl_;
+    if (m.changed.empty()) return;
+    render::TextureRowsChanged(texture_, std::move(m.changed));
+    m.changed.clear();
 }
 
 }  // namespace uitext

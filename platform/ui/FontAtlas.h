@@ -2,7 +2,9 @@
 // The UI font and its glyph atlas: glyphs rasterised on demand (stb_truetype) into one growing
 // single-channel texture, each stored twice side by side: its coverage and a dilated copy that
 // draws the outline under it. Glyphs are kept per size bucket (a few fixed pixel sizes) and
-// scaled to the requested size when drawn.
+// scaled to the requested size when drawn. The atlas is drawn into in place, in the texture
+// registry, and Flush tells the renderer which rows changed: a new glyph costs the renderer its
+// shelf's rows, not the whole atlas.
 //
 // Without a readable font file every character draws as a box (logged once per path), and a
 // character the font lacks draws a box too, so layout works on machines without fonts.
@@ -55,9 +57,9 @@ public:
     glm::ivec2 size() const { return {width_, height_}; }
     /// Bumped when the atlas is cleared (full); glyph rectangles from before are void.
     uint32_t epoch() const { return epoch_; }
-    /// The atlas texture (registered on first call).
+    /// The atlas texture.
     render::TextureId texture();
-    /// Uploads the atlas if glyphs were added since the last upload.
+    /// Reports the rows glyphs were drawn into since the last Flush (the renderer sends them again).
     void Flush();
 
 private:
@@ -67,6 +69,7 @@ private:
     bool Allocate(int w, int h, int& x, int& y);
     void Grow(bool wider);
     void Clear();
+    void Changed(int first, int end);
     GlyphInfo BoxGlyph(bool wide, int bucket);
     GlyphInfo Store(const uint8_t* bitmap, int w, int h, int bucket, float left, float top, bool box);
 
@@ -75,7 +78,6 @@ private:
     int width_ = 0, height_ = 0;
     uint32_t epoch_ = 0;
     render::TextureId texture_ = 0;
-    bool dirty_ = true;
 };
 
 /// Characters that draw no quad: spaces, line breaks and other blanks.

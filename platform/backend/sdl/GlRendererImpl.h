@@ -296,6 +296,9 @@ struct GlRenderer::Impl {
     static void PointInstances(size_t first, bool blended);
 
     static void Upload(GlTexture& t, const render::TextureData& data);
+    // These rows of level 0 again; a texture made taller is given its new size first.
+    static void UploadRows(GlTexture& t, const render::TextureData& data, const std::vector<render::RowSpan>& rows);
+    std::vector<render::RowSpan> changedRows; // kept capacity for Texture()
 
     // The GL texture for an id, uploaded when new or changed; `fallback` for 0 and unknown ids.
     GLuint Texture(render::TextureId id, GLuint fallback);

@@ -298,6 +298,22 @@ void GlRenderer::Impl::Upload(GlTexture& t, const render::TextureData& data) {
     t.repeat = data.repeat;
 }
 
+void GlRenderer::Impl::UploadRows(GlTexture& t, const render::TextureData& data, const std::vector<render::RowSpan>& rows) {
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLenum format = data.channels == 1 ? GL_RED : GL_RGBA;
+    if (t.height != data.height) { // made taller: a new image, of which the rows changed are all that hold anything
+        glTexImage2D(GL_TEXTURE_2D, 0, data.channels == 1 ? GL_R8 : GL_RGBA8, data.width, data.height, 0, format,
+                     GL_UNSIGNED_BYTE, nullptr);
+        t.height = data.height;
+    }
+    const size_t rowBytes = static_cast<size_t>(data.width) * static_cast<size_t>(data.channels);
+    for (const render::RowSpan& r : rows)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, r.first, data.width, r.end - r.first, format, GL_UNSIGNED_BYTE,
+                        data.pixels.data() + static_cast<size_t>(r.first) * rowBytes);
+    t.round = RoundSprite(data);
+}
+
 GLuint GlRenderer::Impl::Texture(render::TextureId id, GLuint fallback) {
     if (id == 0) return fallback;
     const render::TextureData* data = render::GetTexture(id);
@@ -305,7 +321,13 @@ GLuint GlRenderer::Impl::Texture(render::TextureId id, GLuint fallback) {
     GlTexture& t = textures[id];
     const uint32_t version = render::TextureVersion(id);
     if (t.name == 0 || t.version != version) {
-        Upload(t, *data);
+        // A texture changed in place row by row (a glyph atlas gaining glyphs) sends only those
+        // rows: sending the whole of a large atlas for each new glyph cost 1-4 ms a time.
+        if (t.name != 0 && !data->mipmaps && t.width == data->width && t.channels == data->channels &&
+            render::RowsChangedSince(id, t.version, changedRows))
+            UploadRows(t, *data, changedRows);
+        else
+            Upload(t, *data);
         t.version = version;
     }
     return t.name;
