@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "platform/backend/sdl/SdlBackend.h"
+#include "bench/BenchWindow.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Textures.h"
 
@@ -25,17 +25,8 @@ namespace {
 constexpr int kWidth = 1024, kRows = 4096, kGlyphRows = 40;
 
 void BM_GlyphAtlasChange(benchmark::State& state) {
-    setenv("LP_NUM_THREADS", "2", 0);
-    SdlBackendOptions options;
-    options.hidden = true;
-    options.vsync = false;
-    options.audio = false;
-    std::string error;
-    auto backend = MakeSdlBackend(options, &error);
-    if (!backend) {
-        state.SkipWithError(("skipped, no window: " + error).c_str());
-        return;
-    }
+    std::unique_ptr<SdlBackend> backend = bench::OpenWindow(state);
+    if (!backend) return;
     const int kind = static_cast<int>(state.range(0));
     const bool inPlace = kind % 2 == 0, grows = kind >= 2;
     auto atlasOf = [](int rows) {

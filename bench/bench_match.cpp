@@ -122,7 +122,7 @@ BENCHMARK(BM_MatchPhysicsStep)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 }  // namespace
 
 #if TORNADO_HAVE_SDL
-#include "platform/backend/sdl/SdlBackend.h"
+#include "bench/BenchWindow.h"
 
 namespace {
 
@@ -154,22 +154,12 @@ double ThreadCpuMs() {
 }
 
 std::unique_ptr<Engine> StartWindowedMatch(benchmark::State& state, TimedBackend** timed = nullptr) {
-    setenv("LP_NUM_THREADS", "2", 0);
     SdlBackendOptions opt;
-    opt.width = 1280;
-    opt.height = 720;
-    opt.hidden = true;
-    opt.audio = false;
-    opt.vsync = false;
     // TORNADO_BENCH_PLAIN=standins measures the renderer without its stand-ins for tiny things.
     if (const char* plain = std::getenv("TORNADO_BENCH_PLAIN"); plain && std::string(plain).find("standins") != std::string::npos)
         opt.standIns = false;
-    std::string error;
-    auto backend = MakeSdlBackend(opt, &error);
-    if (!backend) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return nullptr;
-    }
+    std::unique_ptr<SdlBackend> backend = bench::OpenWindow(state, opt);
+    if (!backend) return nullptr;
     if (!timed) return StartMatch(std::move(backend), 1);
     auto wrapped = std::make_unique<TimedBackend>(std::move(backend));
     *timed = wrapped.get();

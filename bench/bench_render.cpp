@@ -27,7 +27,7 @@
 #include "platform/render/Meshes.h"
 #include "platform/render/Textures.h"
 #ifdef TORNADO_HAVE_SDL
-#include "platform/backend/sdl/SdlBackend.h"
+#include "bench/BenchWindow.h"
 #endif
 
 namespace {
@@ -223,18 +223,8 @@ render::FrameData PlainBoxes(const render::FrameData& stress) {
 // Draws `frame` for every iteration and reports the median and 99th percentile frame times and
 // the draw calls of a frame.
 void RunFrames(benchmark::State& state, SdlBackendOptions options, const render::FrameData& frame, const char* shot) {
-    setenv("LP_NUM_THREADS", "2", 0);
-    options.width = 1280;
-    options.height = 720;
-    options.hidden = true;
-    options.vsync = false;
-    options.audio = false;
-    std::string error;
-    auto backend = MakeSdlBackend(options, &error);
-    if (!backend) {
-        state.SkipWithError(("skipped, no window: " + error).c_str());
-        return;
-    }
+    std::unique_ptr<SdlBackend> backend = bench::OpenWindow(state, options);
+    if (!backend) return;
     InputState input;
     for (int i = 0; i < 5; ++i) { // uploads and the first frames' warm-up
         backend->PollInput(input);
@@ -259,6 +249,7 @@ void RunFrames(benchmark::State& state, SdlBackendOptions options, const render:
     state.counters["drawn_items"] = backend->LastFrameStats().visibleItems;
     state.counters["scene_height"] = backend->LastFrameStats().sceneHeight;
     if (const char* dir = std::getenv("TORNADO_BENCH_SCREENSHOT"); dir && *dir) {
+        std::string error;
         if (!backend->Screenshot(std::string(dir) + "/" + shot + ".png", error)) state.SkipWithError(error.c_str());
     }
 }

@@ -109,22 +109,13 @@ BENCHMARK(BM_MatchFrameHeadless)->Unit(benchmark::kMicrosecond);
 #include <cstdlib>
 #include <vector>
 #include "bench/Autopilot.h"
-#include "platform/backend/sdl/SdlBackend.h"
+#include "bench/BenchWindow.h"
 
 namespace {
 
 void BM_UIDrawWindowed(benchmark::State& state) {
-    setenv("LP_NUM_THREADS", "2", 0);
-    SdlBackendOptions opt;
-    opt.hidden = true;
-    opt.audio = false;
-    opt.vsync = false;
-    std::string error;
-    std::unique_ptr<SdlBackend> made = MakeSdlBackend(opt, &error);
-    if (!made) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
+    std::unique_ptr<SdlBackend> made = bench::OpenWindow(state);
+    if (!made) return;
     SdlBackend* window = made.get();
     Debug::SetEcho(false);
     Device::SetPersistentDataPath("/tmp/tornado-bench-ui");
