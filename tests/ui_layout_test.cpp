@@ -104,6 +104,8 @@ TEST_F(UITest, LayoutStaysCurrentAfterEveryKindOfChange) {
     GameObject* badge = nullptr;
     GameObject* holder = nullptr;
     GameObject* loose = nullptr;
+    GameObject* plain = nullptr;
+    GameObject* nested = nullptr;
     RectTransform* inner = nullptr;
     const Step steps[] = {
         {"size of a middle element", [&] { brt->SetSizeDelta({600, 120}); }},
@@ -124,7 +126,7 @@ TEST_F(UITest, LayoutStaysCurrentAfterEveryKindOfChange) {
         {"plain object removed, same child count", [&] {
              side->transform->SetParent(canvas->transform, false);
              DestroyImmediate(group);
-             GameObject::Create("Plain", canvas->transform);
+             plain = GameObject::Create("Plain", canvas->transform);
          }},
         {"moved to another canvas", [&] { bar->transform->SetParent(other->transform, false); }},
         {"element destroyed and another made", [&] {
@@ -143,6 +145,10 @@ TEST_F(UITest, LayoutStaysCurrentAfterEveryKindOfChange) {
              engine.Frame(); // gone at the end of this frame
          }},
         {"siblings reordered", [&] { side->transform->SetSiblingIndex(0); }},
+        {"a plain object destroyed, nothing else", [&] { DestroyImmediate(plain); }},
+        {"a canvas nested under an element", [&] { nested = Ui("Nested", side, {2, 2}, {40, 40}); nested->AddComponent<Canvas>(); }},
+        {"an element made under the nested canvas",
+         [&] { Ui("InNested", nested, {1, 1}, {5, 5})->GetComponent<RectTransform>()->SetAnchors({1, 1}, {1, 1}); }},
         {"an element moved while in no tree is put under the canvas", [&] {
              loose = Ui("Loose", canvas, {5, 5}, {30, 30});
              engine.Frame();

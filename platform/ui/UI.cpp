@@ -57,12 +57,29 @@ UIBooks& UIInternal::Books() {
 }
 UIBooks& UIInternal::BooksOf(const Component& c) { return c.gameObject ? c.gameObject->world().Local<UIBooks>() : Books(); }
 
+void UIInternal::StructureChanged(const Component& c) {
+    UIBooks& books = BooksOf(c);
+    ++books.structureGeneration;
+    // Called while the component's object still stands where it joined or leaves from.
+    const GameObject* top = nullptr;
+    for (Transform* t = c.gameObject ? c.gameObject->transform : nullptr; t; t = t->parent())
+        if (Find<Canvas>(t->gameObject)) top = t->gameObject;
+    if (top && (books.changedRoots.empty() || books.changedRoots.back() != top->handle()))
+        books.changedRoots.push_back(top->handle());
+    if (books.changedRoots.size() > 64) { // no pass looked for a long time: it checks every tree
+        books.changedRoots.clear();
+        books.canvasesChanged = true;
+    }
+}
+
 void UIInternal::Register(Canvas* c) {
     AddOnce(BooksOf(*c).canvases, c);
+    BooksOf(*c).canvasesChanged = true;
     StructureChanged(*c);
 }
 void UIInternal::Unregister(Canvas* c) {
     RemoveItem(BooksOf(*c).canvases, c);
+    BooksOf(*c).canvasesChanged = true;
     StructureChanged(*c);
 }
 void UIInternal::Register(Toggle* t) {

@@ -63,6 +63,11 @@ struct UIBooks {
     std::vector<Ref<Toggle>> toggles;
     /// Bumped whenever a canvas, rect transform, toggle or input field joins or leaves the world.
     uint64_t structureGeneration = 1;
+    /// Since the layout pass last looked: the objects of the outermost canvases above the rect
+    /// transforms, toggles and input fields that joined or left (the trees they changed), and
+    /// whether a canvas joined or left (the trees themselves may have changed).
+    std::vector<Handle> changedRoots;
+    bool canvasesChanged = false;
     /// The rect transforms marked for the next layout pass (each once: RectTransform::LaidOut::queued).
     std::vector<Handle> marked;
     /// Mesh effects whose failure was logged (one line per effect; a slot reused by a new
@@ -89,7 +94,7 @@ struct UIInternal {
     static UIBooks& BooksOf(const Component& c);
     /// A canvas, rect transform, toggle or input field of c's world joined or left it: the
     /// layout pass indexes the canvas trees again.
-    static void StructureChanged(const Component& c) { ++BooksOf(c).structureGeneration; }
+    static void StructureChanged(const Component& c);
     /// The root canvases as the layout pass sees them now (the cached trees are checked first).
     static UIRoots RootCanvases();
     /// The layout pass: places the screen roots, then lays out every canvas tree, redoing only

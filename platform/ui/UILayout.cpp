@@ -22,7 +22,10 @@
 // and the world's removal count all stand, and each root canvas keeps its render mode and sorting
 // order. What can still join a tree then is an object created under one of its objects, or a
 // component added to one, and whatever of those the layout reads registers. The indexed
-// templates are checked one by one.
+// templates are checked one by one. When only the generation or the removal count moved, only
+// the trees that can have changed are checked: those in which a rect transform, toggle or input
+// field joined or left (UIBooks::changedRoots), and after a removal those holding templates or
+// objects with nothing that registers (any other object leaves a tree by a generation).
 //
 // Toggles and input fields are synced every pass (they read fields that game code sets freely;
 // there are few of them).
@@ -74,6 +77,12 @@ struct LayoutCache {
         } else {
             Reassign(cs, removals);
         }
+        Eager();
+        generation = UIInternal::Books().structureGeneration;
+        valid = true;
+    }
+
+    void Eager() {
         for (Tree& t : trees) {
             // A world root's rectangle is made from its parent's when that has one: outside the tree.
             Transform* p = t.canvas->gameObject->transform->parent();
@@ -81,8 +90,6 @@ struct LayoutCache {
             for (const Tree& other : trees)
                 if (&other != &t && other.canvas->gameObject == t.canvas->gameObject) t.eager = true; // two canvases on one object
         }
-        generation = UIInternal::Books().structureGeneration;
-        valid = true;
     }
 
     // The roots changed: trees of canvases that stay roots are kept and brought up to date.
@@ -108,28 +115,40 @@ struct LayoutCache {
         for (Canvas* c : roots.world) take(c, false);
     }
 
-    // Brings the index up to date. It is known to be current without walking it while the
-    // registry generation, the hierarchy epoch and the removal count stand and each root keeps
-    // its render mode and sorting order; then only the templates are looked at.
+    // Brings the index up to date (see the head of this file): every tree is checked after a
+    // SetParent, a canvas joining or leaving, or a root's new sorting order or render mode; only
+    // the trees that can have changed when only the generation or the removal count moved.
     void Validate(Vector2 cs) {
         const World* world = World::Current();
         const uint32_t epoch = world ? world->hierarchyVersion() : 0;
         const uint64_t removed = world ? world->removals() : 0;
-        const bool generationStands = valid && generation == UIInternal::Books().structureGeneration;
-        bool stands = generationStands && epoch == hierarchyEpoch && removed == removals;
-        // The canvases are alive: leaving the world would have bumped the generation.
+        UIBooks& books = UIInternal::Books();
+        bool everyTree = !valid || epoch != hierarchyEpoch || books.canvasesChanged;
+        // Unless a canvas left, the canvases are alive.
         for (const Tree& t : trees)
-            if (stands && (t.canvas->sortingOrder != t.sortingOrder || t.canvas->renderMode != t.renderMode)) stands = false;
-        if (stands) {
+            if (!everyTree && (t.canvas->sortingOrder != t.sortingOrder || t.canvas->renderMode != t.renderMode)) everyTree = true;
+        const bool removalsStand = removed == removals;
+        if (everyTree) {
+            Rebuild(cs, !valid || !removalsStand);
+        } else {
+            if (generation != books.structureGeneration || !removalsStand) {
+                for (Tree& t : trees) {
+                    const auto& changed = books.changedRoots;
+                    const bool touched = std::find(changed.begin(), changed.end(), t.canvas->gameObject->handle()) != changed.end();
+                    if ((touched || (t.plain && !removalsStand)) && !t.Refresh(!removalsStand, cs)) t.Build(t.canvas, t.screen, cs);
+                }
+                Eager(); // a rect transform may have come or gone on a world root's parent
+                generation = books.structureGeneration;
+            }
             for (Tree& t : trees)
                 for (uint32_t i : t.index.templates)
                     if (!Tree::InPlace(t.index.nodes[i], false) || !Tree::SameShape(t.index.nodes[i])) {
                         if (!t.Refresh(false, cs)) t.Build(t.canvas, t.screen, cs);
                         break;
                     }
-        } else {
-            Rebuild(cs, !valid || removed != removals);
         }
+        books.changedRoots.clear();
+        books.canvasesChanged = false;
         hierarchyEpoch = epoch;
         removals = removed;
     }

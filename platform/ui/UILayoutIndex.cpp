@@ -130,6 +130,11 @@ void Tree::Indexed() {
     controls = false;
     for (const Item& it : index.items)
         if (it.kind != Item::Kind::Rect) controls = true;
+    // Objects that can be destroyed without a generation: templates (nothing of theirs
+    // registers) and objects with nothing that registers.
+    plain = !index.templates.empty();
+    for (const Node& n : index.nodes)
+        if (n.firstItem == n.endItem && !Find<Canvas>(n.go)) plain = true;
 }
 
 // Indexes again only the nodes whose children or components changed. `removals`: something was

@@ -111,6 +111,7 @@ struct Tree {
     bool screen = false;
     bool eager = false;     ///< laid out whole every pass (its rectangles depend on things outside it)
     bool controls = false;  ///< has toggles or input fields (synced every pass)
+    bool plain = false;     ///< has templates or objects with no canvas, rect transform, toggle or input field
     int sortingOrder = 0;
     Canvas::RenderMode renderMode = Canvas::RenderMode::ScreenSpaceOverlay;
     Index index;
