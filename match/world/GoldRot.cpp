@@ -28,16 +28,8 @@ void GoldSpin::Update() {
             p.holder = holder;
             p.holderVersion = holder ? holder->version() : 0;
             p.local = t->WorldTurnIsLocal();
-            if (!p.local) {
-                p.holderTurn = holder->rotation();
-                p.holderUnturn = glm::inverse(p.holderTurn);
-            }
         }
-        // What Turn does: the local rotation turned, or the world rotation (the holder's turn on
-        // the local one) turned and taken back under the holder. A piece hidden under the map
-        // after a swallow waits under a turned holder for 15 s.
-        const Quaternion local = t->localRotation();
-        if (p.local) t->SetLocalRotation(kFrameTurn * local);
-        else t->SetLocalRotation(p.holderUnturn * (kFrameTurn * (p.holderTurn * local)));
+        if (p.local) t->SetLocalRotation(kFrameTurn * t->localRotation());  // what Turn does then
+        else t->Turn(kFrameTurn, Space::World);
     }
 }

@@ -34,10 +34,6 @@ struct GoldTurning {
     uint32_t holderVersion = 0;         ///< ... and that parent's version then
     bool local = false;                 ///< its world turn is a local one (WorldTurnIsLocal)
     bool decided = false;               ///< `local` was decided (the first pass decides)
-    /// Otherwise the holder's world rotation and its inverse, as the world turn reads them: a
-    /// piece's turn is unturn * (turn of the frame * (turn * local)).
-    Quaternion holderTurn{1.0f, 0.0f, 0.0f, 0.0f};
-    Quaternion holderUnturn{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 /// Turns the gold pieces of its world in one pass a frame (see GoldRot).
