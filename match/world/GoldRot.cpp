@@ -1,7 +1,5 @@
 #include "match/world/GoldRot.h"
 
-#include "platform/core/Time.h"
-
 namespace {
 // One frame's turn, worked out once: 150 gold pieces a frame need no sine and cosine each.
 const Quaternion kFrameTurn = glm::angleAxis(glm::radians(GoldRot::kDegreesPerFrame), glm::normalize(Vector3(0, 1, 0)));
@@ -15,13 +13,10 @@ void GoldRot::Update() {
 }
 
 void GoldSpin::Update() {
-    const long long frame = Time::frameCount();
-    for (auto& [h, rot, p] : members_.Live(gameObject->world())) {
-        // A piece that turned itself this frame (it joined in its own update) is not turned twice.
-        if (!TakesPart(*rot) || rot->seat_.frame == frame) continue;
+    StepMembers([](GoldRot& rot, GoldTurning& p) {
         // A resting piece's holder stays as it was: whether its world turn is a local one is
         // decided again only when the holder (or its version) changed.
-        Transform* t = rot->transform;
+        Transform* t = rot.transform;
         Transform* holder = t->parent();
         if (!p.decided || holder != p.holder || (holder && holder->version() != p.holderVersion)) {
             p.decided = true;
@@ -31,5 +26,5 @@ void GoldSpin::Update() {
         }
         if (p.local) t->SetLocalRotation(kFrameTurn * t->localRotation());  // what Turn does then
         else t->Turn(kFrameTurn, Space::World);
-    }
+    });
 }

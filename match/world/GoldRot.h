@@ -24,7 +24,6 @@ protected:
     void Update() override;
 
 private:
-    friend class GoldSpin;
     PassSeat seat_;  ///< in the gold pass
 };
 

@@ -1,7 +1,5 @@
 #include "match/world/ObjectFloat.h"
 
-#include "platform/core/Time.h"
-
 void ObjectFloat::Start() {
     const Vector3 p = transform->position();
     v = Vector3(p.x, dis, p.z);
@@ -31,7 +29,5 @@ void ObjectFloat::Bob() {
 }
 
 void FloatPass::Update() {
-    const long long frame = Time::frameCount();
-    for (auto& [h, prop, nothing] : members_.Live(gameObject->world()))
-        if (TakesPart(*prop) && prop->seat_.frame != frame) prop->Bob();  // not twice in its joining frame
+    StepMembers([](ObjectFloat& prop, std::monostate) { prop.Bob(); });
 }

@@ -17,7 +17,6 @@ private:
     Vector3 startPos{0.0f};    ///< where the prop started
     bool isv = false;          ///< heading for the low point
     bool isStartPos = false;   ///< heading back to the start
-    friend class FloatPass;
     PassSeat seat_;            ///< in the float pass
 
 public:

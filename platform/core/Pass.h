@@ -5,12 +5,12 @@
 // its world there (TakeOver); the pass steps it from the next frame on, with the checks the world
 // makes before an update call (TakesPart).
 //
-//   PassSeat        the member's side: whether it joined and in which frame. A copy of a member
-//                   (Instantiate) has not joined anything, so the seat is not copied.
-//   PassMembers     the pass's side: the members in join order, by handle and pointer. While the
-//                   world destroyed nothing the pointers stay good; after a removal each member is
-//                   looked up by its handle once and the gone are dropped (as the world's own
-//                   call lists do).
+//   PassSeat        the member's side: whether it joined. A copy of a member (Instantiate) has
+//                   not joined anything, so the seat is not copied.
+//   PassMembers     the pass's side: the members in join order, by handle and pointer, with the
+//                   frame each joined in. While the world destroyed nothing the pointers stay
+//                   good; after a removal each member is looked up by its handle once and the gone
+//                   are dropped (as the world's own call lists do).
 //   Pass<P, T, X>   the base of a pass P over members of type T (X: what it keeps per member):
 //                   the live pass of a world (Of), registered while it lives; a copy of a pass
 //                   has no members (they joined the original).
@@ -21,7 +21,6 @@
 
 struct PassSeat {
     bool joined = false;
-    long long frame = -1;  ///< the frame it joined (and stepped itself)
 
     PassSeat() = default;
     PassSeat(const PassSeat&) {}
@@ -36,15 +35,16 @@ class PassMembers {
 public:
     struct Member {
         Handle h;
-        T* live;      ///< good while the world's removal count stands where the list says
-        Extra extra;  ///< what the pass keeps per member
+        T* live;             ///< good while the world's removal count stands where the list says
+        long long joinedAt;  ///< the frame it joined in (and stepped itself)
+        Extra extra;         ///< what the pass keeps per member
     };
 
     PassMembers() = default;
     PassMembers(const PassMembers&) {}
     PassMembers& operator=(const PassMembers&) = delete;
 
-    void Add(T* m) { members_.push_back({m->handle(), m, Extra{}}); }
+    void Add(T* m, long long frame) { members_.push_back({m->handle(), m, frame, Extra{}}); }
     size_t size() const { return members_.size(); }
     /// The members still alive, in join order.
     std::vector<Member>& Live(const World& world) {
@@ -88,12 +88,20 @@ public:
         P* pass = Of(world);
         if (!pass) return false;
         seat.joined = true;
-        seat.frame = world.clock.frameCount;
-        pass->members_.Add(member);
+        pass->members_.Add(member, world.clock.frameCount);
         return true;
     }
 
 protected:
+    /// Calls step(member, what the pass keeps for it) for each member to step this frame: alive,
+    /// taking part, and not one that joined this very frame (it stepped itself then).
+    template <class F> void StepMembers(F&& step) {
+        World& world = gameObject->world();
+        const long long frame = world.clock.frameCount;
+        for (auto& m : members_.Live(world))
+            if (TakesPart(*m.live) && m.joinedAt != frame) step(*m.live, m.extra);
+    }
+
     void Awake() override { Registration() = static_cast<P*>(this); }
     // Its members have left their own updates: they stop with it.
     void OnDestroy() override {

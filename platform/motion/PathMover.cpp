@@ -55,10 +55,6 @@ void PathMover::DriveOn(float budget) {
 }
 
 void RouteDrive::Update() {
-    const long long frame = Time::frameCount();
     const float dt = Time::deltaTime();
-    for (auto& [h, mover, nothing] : members_.Live(gameObject->world())) {
-        // One that drove itself this frame (it joined in its own update) does not drive twice.
-        if (TakesPart(*mover) && mover->seat_.frame != frame) mover->Drive(dt);
-    }
+    StepMembers([dt](PathMover& mover, std::monostate) { mover.Drive(dt); });
 }

@@ -36,7 +36,6 @@ protected:
     void Update() override;
 
 private:
-    friend class RouteDrive;
     void DriveOn(float budget);
 
     bool moving_ = false;
