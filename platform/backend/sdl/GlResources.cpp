@@ -215,6 +215,10 @@ void GlRenderer::Impl::PointInstances(size_t first, bool blended) {
 
 namespace {
 
+// How GL holds and is handed an image: one channel (a glyph atlas's coverage) or RGBA, a byte each.
+GLint StorageFormat(const render::TextureData& data) { return data.channels == 1 ? GL_R8 : GL_RGBA8; }
+GLenum PixelFormat(const render::TextureData& data) { return data.channels == 1 ? GL_RED : GL_RGBA; }
+
 // The next smaller mip level of an image: each texel the mean of the 2 x 2 (or, along an edge
 // already one texel thick, 2 x 1) texels it covers, as a box filter makes them.
 render::TextureData HalfSize(const render::TextureData& from) {
@@ -246,8 +250,8 @@ render::TextureData HalfSize(const render::TextureData& from) {
 // match (a rival's skin coming into view) stalled that frame by 8-12 ms.
 void UploadMipLevels(const render::TextureData& data) {
     if (data.width <= 1 && data.height <= 1) return;
-    const GLenum format = data.channels == 1 ? GL_RED : GL_RGBA;
-    const GLint internal = data.channels == 1 ? GL_R8 : GL_RGBA8;
+    const GLenum format = PixelFormat(data);
+    const GLint internal = StorageFormat(data);
     render::TextureData level = HalfSize(data);
     for (GLint n = 1;; ++n) {
         glTexImage2D(GL_TEXTURE_2D, n, internal, level.width, level.height, 0, format, GL_UNSIGNED_BYTE, level.pixels.data());
@@ -266,10 +270,10 @@ void GlRenderer::Impl::Upload(GlTexture& t, const render::TextureData& data) {
     }
     glBindTexture(GL_TEXTURE_2D, t.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const GLenum format = data.channels == 1 ? GL_RED : GL_RGBA;
+    const GLenum format = PixelFormat(data);
     if (fresh)
-        glTexImage2D(GL_TEXTURE_2D, 0, data.channels == 1 ? GL_R8 : GL_RGBA8, data.width, data.height, 0, format,
-                     GL_UNSIGNED_BYTE, data.pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, StorageFormat(data), data.width, data.height, 0, format, GL_UNSIGNED_BYTE,
+                     data.pixels.data());
     else
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, data.width, data.height, format, GL_UNSIGNED_BYTE, data.pixels.data());
 #ifndef __EMSCRIPTEN__ // WebGL2 has no swizzle; there the one-channel glyph atlases are only ever read through .r
@@ -301,10 +305,9 @@ void GlRenderer::Impl::Upload(GlTexture& t, const render::TextureData& data) {
 void GlRenderer::Impl::UploadRows(GlTexture& t, const render::TextureData& data, const std::vector<render::RowSpan>& rows) {
     glBindTexture(GL_TEXTURE_2D, t.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const GLenum format = data.channels == 1 ? GL_RED : GL_RGBA;
+    const GLenum format = PixelFormat(data);
     if (t.height != data.height) { // made taller: a new image, of which the rows changed are all that hold anything
-        glTexImage2D(GL_TEXTURE_2D, 0, data.channels == 1 ? GL_R8 : GL_RGBA8, data.width, data.height, 0, format,
-                     GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, StorageFormat(data), data.width, data.height, 0, format, GL_UNSIGNED_BYTE, nullptr);
         t.height = data.height;
     }
     const size_t rowBytes = static_cast<size_t>(data.width) * static_cast<size_t>(data.channels);
