@@ -13,28 +13,6 @@ bool Finite(const Vector3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z)
 
 float MaxComponent(const Vector3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 
-Vector3 ClosestOnSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
-    Vector3 ab = b - a;
-    float len2 = glm::dot(ab, ab);
-    if (len2 <= 0.0f) return a;
-    float t = std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
-    return a + ab * t;
-}
-
-float Dist2(const Vector3& a, const Vector3& b) {
-    Vector3 d = a - b;
-    return glm::dot(d, d);
-}
-
-/// Point in the box's own frame (centre at the origin, axes aligned).
-Vector3 ToBoxLocal(const Shape& box, const Vector3& p) { return glm::transpose(box.axes) * (p - box.center); }
-
-bool SphereBox(const Vector3& c, float r, const Shape& box) {
-    Vector3 local = ToBoxLocal(box, c);
-    Vector3 q = glm::clamp(local, -box.half, box.half);
-    return Dist2(local, q) <= r * r;
-}
-
 bool CapsuleBox(const Shape& cap, const Shape& box) {
     Vector3 a = ToBoxLocal(box, cap.p0);
     Vector3 b = ToBoxLocal(box, cap.p1);
@@ -211,16 +189,9 @@ bool Overlap(const Shape& a, const Shape& b) {
     switch (a.kind) {
     case Kind::Box:
         if (b.kind == Kind::Box) return BoxBox(a, b);
-        if (b.kind == Kind::Sphere) return SphereBox(b.center, b.radius, a);
+        if (b.kind == Kind::Sphere) return SphereMeets(b.center, b.radius, a);
         return CapsuleBox(b, a);
-    case Kind::Sphere:
-        if (b.kind == Kind::Sphere) {
-            float r = a.radius + b.radius;
-            return Dist2(a.center, b.center) <= r * r;
-        } else {
-            float r = a.radius + b.radius;
-            return Dist2(a.center, ClosestOnSegment(a.center, b.p0, b.p1)) <= r * r;
-        }
+    case Kind::Sphere: return SphereMeets(a.center, a.radius, b);
     case Kind::Capsule: {
         float r = a.radius + b.radius;
         return SegmentSegmentDist2(a.p0, a.p1, b.p0, b.p1) <= r * r;

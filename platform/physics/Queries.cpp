@@ -143,16 +143,12 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vecto
     if (!Finite(center) || !(radius >= 0.0f)) return;
     ColliderStore& w = impl_->store;
     w.Sync();
-    geom::Shape q;
-    q.kind = geom::Kind::Sphere;
-    q.center = center;
-    q.radius = radius;
-    const Bounds qb = q.Aabb();
+    const Bounds qb{center - Vector3(radius), center + Vector3(radius)};
     const uint32_t st = w.grid.NewStamp();
     impl_->found.clear();
     auto test = [&](int j) {
         const physics::Slot& s = w.slots[j];
-        if (qb.Intersects(s.box) && geom::Overlap(q, s.shape)) impl_->found.push_back(j);
+        if (qb.Intersects(s.box) && geom::SphereMeets(center, radius, s.shape)) impl_->found.push_back(j);
     };
     auto consider = [&](int j) {
         // Met before in this walk (most colliders lie in more than one cell): a look at its
@@ -166,7 +162,8 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vecto
     for (int j : w.grid.large()) consider(j);
     // Moving bodies are never in the grid: their true boxes rule most of them out.
     for (int j : w.movers)
-        if (qb.Intersects(w.slots[j].box) && Candidate(w, j, layerMask) && geom::Overlap(q, w.slots[j].shape))
+        if (qb.Intersects(w.slots[j].box) && Candidate(w, j, layerMask) &&
+            geom::SphereMeets(center, radius, w.slots[j].shape))
             impl_->found.push_back(j);
     w.FinishWalk();
     std::sort(impl_->found.begin(), impl_->found.end(), [&w](int a, int b) { return w.slots[a].serial < w.slots[b].serial; });
