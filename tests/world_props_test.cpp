@@ -16,6 +16,8 @@ TEST_F(WorldScene, WorldGoldPassTurnsEveryPieceAsItsOwnUpdateWould) {
     // that runs after them in the same frame: a piece must not turn twice in the frame it joins),
     // under an unturned, a turned, a spiralling holder and none; one switched off for a while, one
     // destroyed, one made late, one copied from a piece in the pass (the copy is in no pass yet).
+    // Three more start in step (the pass turns them with one phase): one of them is switched off
+    // for a while and falls behind, one is set back to the start by hand, out of step with both.
     auto play = [&](bool pass) {
         engine.reset();
         SetUp();
@@ -35,8 +37,19 @@ TEST_F(WorldScene, WorldGoldPassTurnsEveryPieceAsItsOwnUpdateWould) {
         for (int i = 0; i < 3; i++) coin(i);
         if (pass) GameObject::Create("map")->AddComponent<GoldSpin>();
         for (int i = 3; i < 7; i++) coin(i);
+        const Quaternion start = EulerToQuat(Vector3(0.0f, 15.0f, 0.0f));
+        std::vector<Transform*> inStep;
+        for (int i = 0; i < 3; i++) {
+            GameObject* c = GameObject::Create("Coin", GameObject::Create("Gold")->transform);
+            c->transform->SetLocalRotation(start);
+            c->AddComponent<GoldRot>();
+            inStep.push_back(c->transform);
+        }
         std::vector<std::vector<Quaternion>> frames;
         for (int f = 0; f < 120; f++) {
+            if (f == 25) inStep[0]->gameObject->SetActive(false);
+            if (f == 35) inStep[0]->gameObject->SetActive(true);
+            if (f == 45) inStep[1]->SetLocalRotation(start);
             if (f == 20) coins[2]->gameObject->SetActive(false);
             if (f == 50) coins[2]->gameObject->SetActive(true);
             if (f == 30) Destroy(holders[4]->gameObject);
@@ -48,7 +61,8 @@ TEST_F(WorldScene, WorldGoldPassTurnsEveryPieceAsItsOwnUpdateWould) {
             if (f == 80) holders[5]->SetEulerAngles(Vector3(0.0f));
             if (f == 90) coins.emplace_back(Instantiate(holders[0]->gameObject)->transform->GetChild(0));
             engine->Frame();
-            std::vector<Quaternion> now;
+            std::vector<Quaternion> now;  // the three in step first
+            for (const Transform* t : inStep) now.push_back(t->rotation());
             for (const Ref<Transform>& t : coins) now.push_back(t ? t->rotation() : Quaternion(0, 0, 0, 0));
             frames.push_back(now);
         }
@@ -59,10 +73,13 @@ TEST_F(WorldScene, WorldGoldPassTurnsEveryPieceAsItsOwnUpdateWould) {
     for (size_t f = 0; f < alone.size(); f++)
         for (size_t i = 0; i < alone[f].size(); i++)
             ASSERT_EQ(std::memcmp(&alone[f][i], &passed[f][i], sizeof(Quaternion)), 0) << "frame " << f << ", piece " << i;
-    EXPECT_NE(std::memcmp(&alone[19][2], &alone[0][2], sizeof(Quaternion)), 0);  // they do turn
-    EXPECT_EQ(std::memcmp(&alone[49][2], &alone[21][2], sizeof(Quaternion)), 0); // not while off
-    EXPECT_NE(std::memcmp(&alone[119][8], &alone[91][8], sizeof(Quaternion)), 0); // the copy turns
-    EXPECT_EQ(inPass, 8u);  // all but the destroyed one, the late one and the copy included
+    auto same = [&](int f, int a, int b) { return std::memcmp(&alone[f][a], &alone[f][b], sizeof(Quaternion)) == 0; };
+    EXPECT_NE(std::memcmp(&alone[19][5], &alone[0][5], sizeof(Quaternion)), 0);  // they do turn
+    EXPECT_EQ(std::memcmp(&alone[49][5], &alone[21][5], sizeof(Quaternion)), 0); // not while off
+    EXPECT_NE(std::memcmp(&alone[119][11], &alone[91][11], sizeof(Quaternion)), 0); // the copy turns
+    EXPECT_TRUE(same(20, 0, 1) && same(20, 1, 2));        // in step ...
+    EXPECT_FALSE(same(60, 0, 2) || same(60, 1, 2) || same(60, 0, 1));  // ... until held or set back
+    EXPECT_EQ(inPass, 11u);  // all but the destroyed one, the late one and the copy included
     (void)none;
 }
 
