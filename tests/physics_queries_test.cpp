@@ -1,5 +1,6 @@
 // Where colliders are found: static colliders following their transforms, drifting ones, ray casts
 // on layers, overlap spheres and layer names.
+#include <functional>
 #include "tests/PhysicsFixture.h"
 
 namespace {
@@ -150,6 +151,62 @@ TEST_F(PhysicsTest, DriftingCollidersAreFoundWhereTheyAre) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({-70, 1, 20}, {1, 0, 0}, hit, 20));
     EXPECT_EQ(hit.collider, boat);
+}
+
+// A drifting collider that stops taking part is unseen even when it only slid a hair since (a
+// move that the quiet look of a slide must not take for one), and is seen where it is when it
+// comes back; a tornado drifting between queries is seen at its reach of now after a turn and a
+// growth too.
+TEST_F(PhysicsTest, DriftersThatStopTakingPartAreUnseenAndTornadoesAreSeenWhereTheyAre) {
+    GameObject* holder = GameObject::Create("holder");
+    BoxCollider* car = Box("car", {0, 0, 0});
+    car->gameObject->AddComponent<KinematicBody>();
+    car->transform->SetParent(holder->transform);
+    auto names = [](Vector3 at, float r) {
+        Events out;
+        for (Collider* c : Physics::OverlapSphere(at, r)) out.push_back(c->gameObject->name);
+        return out;
+    };
+    struct Way {
+        const char* name;
+        std::function<void(bool)> set;
+    };
+    const Way ways[] = {
+        {"switched off", [car](bool on) { car->SetEnabled(on); }},
+        {"deactivated", [car](bool on) { car->gameObject->SetActive(on); }},
+        {"holder deactivated", [holder](bool on) { holder->SetActive(on); }},
+    };
+    Vector3 at(0, 0, 0);
+    for (const Way& way : ways) {
+        for (int k = 0; k < 3; k++) { // drifting: listed with room, its moves only marked
+            at += Vector3(0.05f, 0, 0);
+            car->transform->SetPosition(at);
+            EXPECT_EQ(names(at, 0.1f), Events{"car"}) << way.name;
+        }
+        way.set(false);
+        at += Vector3(0.05f, 0, 0);
+        car->transform->SetPosition(at);
+        EXPECT_EQ(names(at, 0.1f), Events{}) << way.name;
+        at += Vector3(0, 0, 30);
+        car->transform->SetPosition(at);
+        way.set(true);
+        EXPECT_EQ(names(at, 0.1f), Events{"car"}) << way.name;
+        EXPECT_EQ(names(at - Vector3(0, 0, 30), 0.6f), Events{}) << way.name;
+    }
+
+    BoxCollider* tornado = Box("T", {-50, 0, 0}, Vector3(2.0f), true);
+    Step();
+    for (int k = 1; k <= 5; k++) {
+        tornado->transform->SetPosition({-50 + 0.5f * k, 0, 0});
+        EXPECT_EQ(names({-51 + 0.5f * k, 0, 0}, 0.05f), Events{"T"});
+        EXPECT_EQ(names({-51.2f + 0.5f * k, 0, 0}, 0.05f), Events{});
+    }
+    tornado->transform->SetLocalScale(Vector3(3.0f)); // now 6 across, centred on x -47.5
+    tornado->transform->SetPosition({-47.5f, 0, 0});
+    EXPECT_EQ(names({-50.4f, 0, 0}, 0.05f), Events{"T"});
+    tornado->transform->SetEulerAngles({0, 45, 0}); // its corner reaches 3 * sqrt(2) along x
+    tornado->transform->SetPosition({-47.4f, 0, 0});
+    EXPECT_EQ(names({-51.5f, 0, 0}, 0.05f), Events{"T"});
 }
 
 TEST_F(PhysicsTest, RaycastFindsTheNearestHitOnTheMasksLayers) {
