@@ -79,6 +79,9 @@ const Transform* BodyOf(const Transform* t, BodyKind& kind) {
 /// collider is first listed by its true box: most never move, and a tight box keeps them out of
 /// the walks that pass beside them; it gets the room once it has moved.
 constexpr float kGridMargin = 1.5f;
+/// The room ahead, in the direction it went since it was last listed, of a kinematic body that
+/// drove out of its room: a car on a straight road is listed again about a fifth as often.
+constexpr float kGridLead = 6.0f;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -249,7 +252,15 @@ void ColliderStore::SyncSlot(int i, bool reclassify) {
         quiet_[i].lo = Vector3(kInf);
         h.quiet = false;
     } else {
-        grid.Place(i, s.box, h.body == BodyKind::Static && !s.listedBefore ? 0.0f : kGridMargin);
+        // A kinematic body driving on (a car on its route) is listed with room ahead as well.
+        Vector3 lead(0.0f);
+        if (h.body == BodyKind::Kinematic && s.listedBefore) {
+            const Vector3 travel = s.builtPosition - quiet_[i].from;
+            const float len = std::sqrt(travel.x * travel.x + travel.z * travel.z);
+            if (len > 1e-3f && std::isfinite(len)) lead = Vector3(travel.x, 0.0f, travel.z) * (kGridLead / len);
+        }
+        if (grid.Place(i, s.box, h.body == BodyKind::Static && !s.listedBefore ? 0.0f : kGridMargin, lead))
+            quiet_[i].from = s.builtPosition;
         s.listedBefore = true;
         SetQuiet(i);
     }

@@ -17,7 +17,8 @@
 // Bodies: a collider belongs to the nearest object at or above it carrying a MovingBody (it moves
 // and touches everything) or a KinematicBody (it moves, touching only moving bodies); with neither
 // it is static. Static and kinematic colliders are listed in the grid by fat boxes (a static one by
-// its true box until it first moves).
+// its true box until it first moves; a kinematic one that drove out of its room gets more room
+// ahead, in the direction it went).
 #include <memory>
 #include <vector>
 #include "platform/core/World.h"
@@ -77,6 +78,7 @@ struct Quiet {
     Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 scale{1.0f};
     uint32_t hierarchyAt = 0;
+    Vector3 from{0.0f}; ///< where it was when last listed afresh
     bool Holds(const Vector3& p) const {
         return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
     }

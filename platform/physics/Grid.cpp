@@ -38,11 +38,11 @@ void Grid::Unlist(int i) {
     e.in = false;
 }
 
-void Grid::Relist(int i, const Bounds& box, float margin) {
+void Grid::Relist(int i, const Bounds& box, float margin, const Vector3& lead) {
     Grow(i);
     Bounds& fat = listings_[i].fatBox;
     const Vector3 grow(margin);
-    fat = Bounds{box.min - grow, box.max + grow};
+    fat = Bounds{box.min - grow + glm::min(lead, Vector3(0.0f)), box.max + grow + glm::max(lead, Vector3(0.0f))};
     const CellRect rect = RectOf(fat);
     const bool large = rect.area() > kMaxCellsPerCollider;
     Entry& e = entries_[i];

@@ -54,11 +54,13 @@ struct Listing {
 
 class Grid {
 public:
-    /// Lists collider `i` with true box `box` grown by `margin`, unless it is listed already and
-    /// `box` is still inside its fat box.
-    void Place(int i, const Bounds& box, float margin) {
-        if (Listed(i) && Inside(box, listings_[i].fatBox)) return;
-        Relist(i, box, margin);
+    /// Lists collider `i` with true box `box` grown by `margin`, and by `lead` more on the side
+    /// each of its components points to, unless it is listed already and `box` is still inside
+    /// its fat box. True when it was listed afresh.
+    bool Place(int i, const Bounds& box, float margin, const Vector3& lead = Vector3(0.0f)) {
+        if (Listed(i) && Inside(box, listings_[i].fatBox)) return false;
+        Relist(i, box, margin, lead);
+        return true;
     }
     /// Takes collider `i` out of the grid (nothing if it is not in it).
     void Remove(int i) {
@@ -80,7 +82,7 @@ public:
     const std::vector<std::vector<int>>& buckets() const { return cells_; }
 
 private:
-    void Relist(int i, const Bounds& box, float margin);
+    void Relist(int i, const Bounds& box, float margin, const Vector3& lead);
     void Unlist(int i);
     struct Entry {
         CellRect rect;
