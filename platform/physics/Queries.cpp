@@ -34,7 +34,7 @@ bool FirstMeeting(ColliderStore& w, int j, uint32_t st) {
 
 /// Whether a query tests slot j: live, on the mask's layers (a stale shape is brought up to date
 /// only then).
-bool Candidate(ColliderStore& w, int j, int mask) {
+inline bool Candidate(ColliderStore& w, int j, int mask) {
     const physics::Hot& h = w.hot[j];
     if (!h.c || !h.live || !LayerInMask(h.go->layer, mask)) return false;
     return w.Fresh(j) && w.slots[j].valid;
@@ -145,10 +145,13 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vecto
     w.Sync();
     const Bounds qb{center - Vector3(radius), center + Vector3(radius)};
     const uint32_t st = w.grid.NewStamp();
-    impl_->found.clear();
+    // Every live collider can be found at most once: the hits go straight into a buffer that size.
+    std::vector<int>& found = impl_->found;
+    if (found.size() < w.hot.size()) found.resize(w.hot.size());
+    size_t n = 0;
     auto test = [&](int j) {
         const physics::Slot& s = w.slots[j];
-        if (qb.Intersects(s.box) && geom::SphereMeets(center, radius, s.shape)) impl_->found.push_back(j);
+        if (qb.Intersects(s.box) && geom::SphereMeets(center, radius, s.shape)) found[n++] = j;
     };
     auto consider = [&](int j) {
         // Met before in this walk (most colliders lie in more than one cell): a look at its
@@ -164,10 +167,10 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vecto
     for (int j : w.movers)
         if (qb.Intersects(w.slots[j].box) && Candidate(w, j, layerMask) &&
             geom::SphereMeets(center, radius, w.slots[j].shape))
-            impl_->found.push_back(j);
+            found[n++] = j;
     w.FinishWalk();
-    std::sort(impl_->found.begin(), impl_->found.end(), [&w](int a, int b) { return w.slots[a].serial < w.slots[b].serial; });
-    out.reserve(out.size() + impl_->found.size());
-    for (int j : impl_->found) out.push_back(w.hot[j].c);
+    std::sort(found.begin(), found.begin() + n, [&w](int a, int b) { return w.slots[a].serial < w.slots[b].serial; });
+    out.reserve(out.size() + n);
+    for (size_t k = 0; k < n; k++) out.push_back(w.hot[found[k]].c);
 }
 
