@@ -91,6 +91,32 @@ TEST_F(CoreTest, CachedWorldValuesFollowEveryChangeAbove) {
     EXPECT_EQ(c->transform->position(), Vector3(5, 5, 6));
 }
 
+// A transform keeps what it knows of its holder through its own changes, and learns it again
+// when the holder or one above it changes, when it takes another holder, and in a copy.
+TEST_F(CoreTest, WhatATransformKnowsOfItsHolderFollowsEveryChangeAbove) {
+    GameObject* g = GameObject::Create("g");
+    GameObject* p = GameObject::Create("p", g->transform);
+    GameObject* c = GameObject::Create("c", p->transform);
+    GameObject* q = GameObject::Create("q");
+    q->transform->SetPosition({0, 0, 10});
+    c->transform->SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(c->transform->position(), Vector3(1, 0, 0));  // under holders at the origin
+    c->transform->SetLocalRotation(EulerToQuat({0, 30, 0}));  // its own change
+    g->transform->SetPosition({5, 0, 0});                      // two levels up
+    EXPECT_EQ(c->transform->position(), Vector3(6, 0, 0));
+    g->transform->SetPosition({0, 0, 0});
+    EXPECT_EQ(c->transform->position(), Vector3(1, 0, 0));
+    c->transform->SetParent(q->transform, false);  // another holder, local values kept
+    EXPECT_EQ(c->transform->position(), Vector3(1, 0, 10));
+    c->transform->SetParent(nullptr, false);
+    EXPECT_EQ(c->transform->position(), Vector3(1, 0, 0));
+    c->transform->SetParent(p->transform, false);
+    EXPECT_EQ(c->transform->position(), Vector3(1, 0, 0));
+    GameObject* copy = Instantiate(c, q->transform, false);  // a copy under a holder away from the origin
+    EXPECT_EQ(copy->transform->position(), Vector3(1, 0, 10));
+    EXPECT_EQ(c->transform->position(), Vector3(1, 0, 0));
+}
+
 TEST_F(CoreTest, FieldsReadAndWriteAsJson) {
     Recorder* r = Make("r");
     GameObject* other = GameObject::Create("Other");

@@ -75,15 +75,11 @@ void Transform::VisitFields(FieldVisitor& v) {
     v.OnField("eulerAngles", e);
 }
 
-void Transform::MarkDirty(bool turned) {
-    // A move leaves the world rotation and scale of this transform and those below as they were.
-    cached_ &= turned ? 0 : static_cast<uint8_t>(kRotation | kScale);
-    version_++;
-    if (listener_ && !changeNoted_) {
-        changeNoted_ = true;
-        listener_->TransformChanged(*this);
+void Transform::MarkChildrenDirty(bool turned) {
+    for (Transform* c : children_) {
+        c->HolderChanged();
+        c->MarkDirty(turned);
     }
-    for (Transform* c : children_) c->MarkDirty(turned);
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -248,6 +244,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
     }
     parent_ = newParent;
+    HolderChanged();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         if (parent_) {
