@@ -67,8 +67,8 @@ void FleeingCreature::Run() {
     const Vector3 target = p->position();
     const Vector3 self = transform->position();
     const float d = vec3::Distance(self, target);
-    // 1. Fright: near enough, on the side the kind fears.
-    if (d < r.alarmBelow) {
+    // 1. Fright: near enough, on the side the kind fears (an alarmed creature needs no look).
+    if (!isRun && d < r.alarmBelow) {
         const float angle = AngleTo(target);
         if (r.alarmWhenFacing ? angle < kAngleRule : angle > kAngleRule) isRun = true;
     }
