@@ -11,6 +11,7 @@
 //                           with TORNADO_BENCH_FRAMES=file.csv every frame's figures too (wall
 //                           time, the part in Present, this thread's CPU time, what was drawn)
 //   MatchFrameAtLevel/L     300 frames in a window with the player held at level L
+//   MatchResultsPanel       300 frames of the results panel over the stilled city, level 5
 //   MatchPictures           with TORNADO_BENCH_SCREENSHOT=folder: the pictures in docs/tornado
 //
 // The windowed ones run Mesa's software renderer with LP_NUM_THREADS=2 unless the environment
@@ -31,6 +32,7 @@
 #include "content/Content.h"
 #include "match/player/Player_Control.h"
 #include "match/rivals/Enemy_Control.h"
+#include "match/hud/UIManager.h"
 #include "platform/Runtime.h"
 #include "platform/engine/Engine.h"
 #include "platform/core/Scenes.h"
@@ -233,10 +235,11 @@ void BM_MatchWindowed(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchWindowed)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
-void BM_MatchFrameAtLevel(benchmark::State& state) {
+// Frames of a match with the player held at `level`; with `resultsPanel`, once the camera has
+// settled the match ends there and the frames show the results over the stilled city.
+void FramesAtLevel(benchmark::State& state, int level, bool resultsPanel) {
     auto engine = StartWindowedMatch(state);
     if (!engine) return;
-    const int level = static_cast<int>(state.range(0));
     bench::Autopilot pilot(*engine);
     // Held at the level: raised again after a revival, one level a frame as a player's growth
     // comes (each level's rescale of the particles is applied in the frame after it). The camera
@@ -249,6 +252,10 @@ void BM_MatchFrameAtLevel(benchmark::State& state) {
         keepLevel();
         pilot.Steer();
         engine->Frame();
+    }
+    if (resultsPanel) {
+        if (UIManager* hud = UIManager::_instance.get()) hud->GameOverClose();
+        for (int f = 0; f < 30; ++f) engine->Frame(); // the panel's glyphs are made
     }
     std::vector<double> ms;
     for (auto _ : state) {
@@ -264,7 +271,12 @@ void BM_MatchFrameAtLevel(benchmark::State& state) {
     state.counters["worst_ms"] = Percentile(ms, 100);
     Debug::TakeLines();
 }
+void BM_MatchFrameAtLevel(benchmark::State& state) { FramesAtLevel(state, static_cast<int>(state.range(0)), false); }
 BENCHMARK(BM_MatchFrameAtLevel)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(300)->UseManualTime();
+
+// The match's last second: the results panel at level 5.
+void BM_MatchResultsPanel(benchmark::State& state) { FramesAtLevel(state, 5, true); }
+BENCHMARK(BM_MatchResultsPanel)->Unit(benchmark::kMillisecond)->Iterations(300)->UseManualTime();
 
 // Pictures for looking at the tornado, taken only when TORNADO_BENCH_SCREENSHOT names a folder:
 // the free skin at levels 1, 3 and 5 ("level1.png" ..), a level-5 rival right under the camera at

@@ -404,6 +404,62 @@ TEST_F(GlRenderTest, OutputPutOffToTheNextFrameShowsEachFrameWholeAndInOrder) {
     renderer.Shutdown();
 }
 
+// A frame said to show the scene of the last one gets the scene image drawn for that one, under
+// its own UI, unless a texture changed, a capture drew something else into it or the size changed.
+// (Each frame here is said to be the same whatever it shows, to see which image comes out.)
+TEST_F(GlRenderTest, AStillSceneIsShownAgainUntilATextureOrTheImageChanges) {
+    glr::RendererSettings settings;
+    settings.renderScale = 0.5f;
+    glr::GlRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.Init(settings, &error)) << error;
+    auto frame = [](glm::vec3 fog, glm::vec4 panel) {
+        render::FrameData f;
+        f.camera.view = render::LookAtView({0, 10, 0}, {0, 0, 0.01f});
+        f.environment.fogColor = fog;
+        render::UIBatch half;
+        for (glm::vec2 p : {glm::vec2(0, 0), glm::vec2(960, 0), glm::vec2(960, 1080), glm::vec2(0, 0), glm::vec2(960, 1080),
+                            glm::vec2(0, 1080)})
+            half.vertices.push_back(render::UIVertex{p, {0, 0}, panel});
+        f.ui.push_back(half);
+        return f;
+    };
+    glm::ivec3 panel{0}, scene{0};
+    auto show = [&] {
+        uint8_t p[8] = {};
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadPixels(20, 45, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        glReadPixels(110, 45, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p + 4);
+        panel = {p[0], p[1], p[2]};
+        scene = {p[4], p[5], p[6]};
+    };
+    const glm::ivec3 red(255, 0, 0), blue(0, 0, 255);
+    const render::FrameData redGreen = frame({1, 0, 0}, {0, 1, 0, 1}), blueYellow = frame({0, 0, 1}, {1, 1, 0, 1});
+    renderer.Render(redGreen, 160, 90, show);
+    renderer.Render(blueYellow, 160, 90, show, true);
+    EXPECT_TRUE(renderer.LastStats().sceneKept);
+    EXPECT_EQ(scene, red) << "the kept scene image";
+    EXPECT_EQ(panel, glm::ivec3(255, 255, 0)) << "under this frame's UI";
+
+    render::TextureData t;
+    t.width = t.height = 1;
+    t.pixels = {1, 2, 3, 255};
+    render::UpdateTexture(render::RegisterTexture(t), t);
+    renderer.Render(blueYellow, 160, 90, show, true);
+    EXPECT_FALSE(renderer.LastStats().sceneKept);
+    EXPECT_EQ(scene, blue) << "a texture changed: drawn again";
+
+    render::TextureData captured;
+    ASSERT_TRUE(renderer.Capture(redGreen, 160, 90, captured));
+    renderer.Render(blueYellow, 160, 90, show, true);
+    EXPECT_EQ(scene, blue) << "the capture drew another scene into the image";
+    renderer.Render(redGreen, 120, 90, show, true);
+    EXPECT_EQ(scene, red) << "another size";
+    renderer.Render(blueYellow, 120, 90, show, false);
+    EXPECT_EQ(scene, blue) << "not said to be the same";
+    renderer.Shutdown();
+}
+
 TEST_F(GlRenderTest, SurvivesEmptyBrokenAndTinyFrames) {
     static const render::MeshId box = render::RegisterMesh(render::MakeBox());
     render::FrameData broken;

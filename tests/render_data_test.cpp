@@ -348,3 +348,64 @@ TEST(Frustum, TransformedBoundsCoverTheRotatedMesh) {
 }
 
 }  // namespace
+
+// ---- a scene that stands still ----------------------------------------------------------------
+
+TEST(RenderData, SameSceneOnlyWhenEverythingTheSceneDrawsIsTheSame) {
+    render::FrameData base;
+    base.camera.view = glm::translate(glm::mat4(1.0f), glm::vec3(0, -10, 20));
+    base.time = 12.5;
+    render::DrawItem item;
+    item.mesh = 3;
+    item.world = glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3));
+    base.items = {item, item};
+    render::ParticleBatch batch;
+    batch.particles = {render::Particle{{0, 1, 0}, 0.5f, 0.0f, glm::vec4(1)}};
+    base.particles = {batch};
+    EXPECT_TRUE(render::SameScene(base, base));
+    render::FrameData otherUi = base;
+    otherUi.ui.push_back(render::UIBatch{});
+    otherUi.canvasSize = {800, 600};
+    EXPECT_TRUE(render::SameScene(base, otherUi)) << "the UI is not part of the scene";
+
+    struct Case {
+        const char* what;
+        std::function<void(render::FrameData&)> change;
+    };
+    const Case cases[] = {
+        {"camera moved", [](render::FrameData& f) { f.camera.view[3].x += 1e-4f; }},
+        {"field of view", [](render::FrameData& f) { f.camera.fovYDegrees = 61.0f; }},
+        {"time", [](render::FrameData& f) { f.time += 1.0 / 60.0; }},
+        {"fog", [](render::FrameData& f) { f.environment.fogEnd = 300.0f; }},
+        {"item moved", [](render::FrameData& f) { f.items[1].world[3].y += 1e-5f; }},
+        {"item tinted", [](render::FrameData& f) { f.items[0].color.a = 0.5f; }},
+        {"item textured", [](render::FrameData& f) { f.items[0].texture = 9; }},
+        {"texture slides", [](render::FrameData& f) { f.items[1].uvScroll.x = 0.1f; }},
+        {"item gone", [](render::FrameData& f) { f.items.pop_back(); }},
+        {"particle moved", [](render::FrameData& f) { f.particles[0].particles[0].position.z = 0.01f; }},
+        {"particle turned", [](render::FrameData& f) { f.particles[0].particles[0].rotation = 0.1f; }},
+        {"particle born", [](render::FrameData& f) { f.particles[0].particles.push_back(f.particles[0].particles[0]); }},
+        {"batch blend", [](render::FrameData& f) { f.particles[0].blend = render::BlendMode::Additive; }},
+    };
+    for (const Case& c : cases) {
+        render::FrameData changed = base;
+        c.change(changed);
+        EXPECT_FALSE(render::SameScene(base, changed)) << c.what;
+        EXPECT_FALSE(render::SameScene(changed, base)) << c.what;
+    }
+}
+
+TEST(RenderData, TextureChangesCountEveryReplacementAndChangeInPlace) {
+    render::TextureData t;
+    t.width = t.height = 2;
+    t.channels = 1;
+    t.pixels.assign(4, 0);
+    const render::TextureId id = render::RegisterTexture(t);
+    const uint64_t before = render::TextureChanges();
+    ASSERT_TRUE(render::UpdateTexture(id, t));
+    render::EditTexture(id)->pixels[0] = 255;
+    render::TextureRowsChanged(id, {render::RowSpan{0, 1}});
+    EXPECT_EQ(render::TextureChanges(), before + 2);
+    EXPECT_FALSE(render::UpdateTexture(id, render::TextureData{})) << "refused";
+    EXPECT_EQ(render::TextureChanges(), before + 2);
+}

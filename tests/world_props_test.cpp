@@ -3,6 +3,7 @@
 // shaking props on a route, and the level badges over the tornadoes.
 #include <functional>
 
+#include "platform/core/Time.h"
 #include "tests/WorldFixture.h"
 
 namespace {
@@ -242,6 +243,44 @@ TEST_F(WorldScene, WorldPinwheelAndTankAndShortLivedEffect) {
     EXPECT_TRUE(puffRef);
     engine->Frames(30);  // 0.55 s
     EXPECT_FALSE(puffRef);
+}
+
+TEST_F(WorldScene, WorldWhatTurnsOrShakesAFrameStandsWhileTimeStands) {
+    // The match over, time stands: coins, pinwheels, rotors and shaken things keep their place
+    // (the results are drawn over a still city), and move again once time runs.
+    GameObject* holder = GameObject::Create("Gold");
+    GameObject::Create("Coin", holder->transform)->AddComponent<GoldRot>();
+    GameObject::Create("map")->AddComponent<GoldSpin>();
+    GameObject* wheel = GameObject::Create("Pinwheel");
+    wheel->AddComponent<WinCanRot>();
+    GameObject* heli = GameObject::Create("Helicopter");
+    GameObject::Create("rotor_main", heli->transform);
+    heli->AddComponent<Aircraft_Control>();
+    playerGo->transform->SetPosition(Vector3(0.0f));
+    heli->transform->SetPosition(Vector3(5.0f, 0.0f, 0.0f));
+    GameObject* crate = GameObject::Create("Crate");
+    crate->AddComponent<ObjectShake>();
+    const std::vector<Transform*> moving = {holder->transform->GetChild(0), wheel->transform, heli->transform->GetChild(0),
+                                            crate->transform};
+    auto places = [&] {
+        std::vector<glm::mat4> m;
+        for (Transform* t : moving) m.push_back(t->localToWorldMatrix());
+        return m;
+    };
+    engine->Frames(3);
+    Time::SetTimeScale(0.0f);
+    engine->Frame();  // the frame time stops in
+    const std::vector<glm::mat4> stopped = places();
+    engine->Frames(10);
+    const std::vector<glm::mat4> later = places();
+    Time::SetTimeScale(1.0f);
+    engine->Frames(2);
+    const std::vector<glm::mat4> running = places();
+    for (size_t i = 0; i < moving.size(); ++i) {
+        SCOPED_TRACE(moving[i]->gameObject->name);
+        EXPECT_EQ(later[i], stopped[i]);
+        EXPECT_NE(running[i], stopped[i]);
+    }
 }
 
 TEST_F(WorldScene, WorldEveryMapHasHelicoptersAndTurningLanterns) {

@@ -1,6 +1,7 @@
 #include "match/world/GoldRot.h"
 
 #include <cstring>
+#include "platform/core/Time.h"
 
 namespace {
 // One frame's turn, worked out once: 150 gold pieces a frame need no sine and cosine each.
@@ -45,6 +46,7 @@ const Quaternion& GoldSpin::LocalTurn(const Quaternion& now, uint32_t& phase, lo
 }
 
 void GoldSpin::Update() {
+    if (!(Time::deltaTime() > 0.0f)) return; // a turn a frame while the game runs; still while time stands
     const long long frame = gameObject->world().clock.frameCount;
     StepMembers([this, frame](GoldRot& rot, GoldTurning& p) {
         // A resting piece's holder stays as it was: whether its world turn is a local one is

@@ -1,6 +1,7 @@
 #include "match/world/ObjectShake.h"
 
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 
 void ObjectShake::Awake() {
     if (!camTransform) camTransform = transform;
@@ -14,7 +15,9 @@ void ObjectShake::OnEnable() {
 }
 
 void ObjectShake::Update() {
-    if (!camTransform) return;
+    // While time stands (the match over, the results on screen) the jitter stays where it is,
+    // as everything else does.
+    if (!camTransform || !(Time::deltaTime() > 0.0f)) return;
     // Whatever moved the object since its last jitter (its route, its bobbing) moved it from where
     // the jitter had put it: the place to jitter around moves with it, and last frame's jitter
     // comes off, so the shake never adds up.

@@ -1,6 +1,7 @@
 #include "match/world/ReactiveSpinner.h"
 
 #include "match/player/Player_Control.h"
+#include "platform/core/Time.h"
 
 namespace spinner {
 
@@ -12,7 +13,8 @@ Transform* FindPlayer() {
 }
 
 void Spin(Transform* part, Transform* player, const Vector3& axis, float& dis, float& Rotforce) {
-    if (!part || !player) return;
+    // Turned a step a frame while the game runs; while time stands (the results on screen) it stands too.
+    if (!part || !player || !(Time::deltaTime() > 0.0f)) return;
     dis = vec3::Distance(part->position(), player->position());
     if (dis >= kOutOfReach) return;
     const Player_Control* pc = player->gameObject->GetComponent<Player_Control>();

@@ -148,7 +148,8 @@ void Animator::RestPosed(World& world) {
 }
 
 size_t Animator::PoseNear(World& world, const Vector3& eye, float radius) {
-    const float t = static_cast<float>(world.clock.unscaledTime);
+    // Game time: a stilled match (the results on screen) stills the limbs with everything else.
+    const float t = static_cast<float>(world.clock.time);
     const float r2 = radius * radius;
     size_t posed = 0;
     Posed& books = world.Local<Posed>();

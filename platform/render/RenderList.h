@@ -114,6 +114,11 @@ struct FrameData {
     double time = 0.0; ///< seconds of game time: what scrolling textures move by
 };
 
+/// Whether two frames ask for the same 3D scene, bit for bit: the camera, the light, every item
+/// and particle in the same order, the time. The UI is not compared. A stilled world (the match
+/// over, the results on screen) gives the same scene frame after frame.
+bool SameScene(const FrameData& a, const FrameData& b);
+
 /// Texture data uploaded once; RGBA8 or single-channel (R8) pixels, rows top to bottom.
 struct TextureData {
     int width = 0;

@@ -57,6 +57,8 @@ std::deque<Entry>& Registry() {
     return textures;
 }
 
+uint64_t changeCount = 0;
+
 bool Valid(const TextureData& t, std::string& why) {
     if (t.width <= 0 || t.height <= 0 || t.width > 16384 || t.height > 16384) {
         why = "bad size " + std::to_string(t.width) + "x" + std::to_string(t.height);
@@ -102,6 +104,7 @@ bool UpdateTexture(TextureId id, TextureData data) {
     }
     e->data = std::move(data);
     e->replaced = ++e->version;
+    ++changeCount;
     e->changes.clear();
     e->height = e->data.height;
     return true;
@@ -127,6 +130,7 @@ void TextureRowsChanged(TextureId id, std::vector<RowSpan> rows) {
     Merge(rows);
     if (e->changes.size() == kKeptChanges) e->changes.erase(e->changes.begin());
     e->changes.push_back(RowChange{++e->version, std::move(rows)});
+    ++changeCount;
 }
 
 bool RowsChangedSince(TextureId id, uint32_t version, std::vector<RowSpan>& rows) {
@@ -146,6 +150,8 @@ const TextureData* GetTexture(TextureId id) {
     Entry* e = Find(id);
     return e ? &e->data : nullptr;
 }
+
+uint64_t TextureChanges() { return changeCount; }
 
 uint32_t TextureVersion(TextureId id) {
     Entry* e = Find(id);

@@ -22,6 +22,9 @@ bool UpdateTexture(TextureId id, TextureData data);
 const TextureData* GetTexture(TextureId id);
 /// 1 after registration, +1 per update; 0 for unknown ids.
 uint32_t TextureVersion(TextureId id);
+/// How many times a registered texture has changed (replaced or changed in place), all textures
+/// together: while it stands still, every texture looks as it did.
+uint64_t TextureChanges();
 
 /// The texture's data for its owner to change in place (nullptr for 0 and unknown ids). Pixels may
 /// be changed, and the image made taller (height and pixels together, the width kept); every

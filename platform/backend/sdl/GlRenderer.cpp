@@ -4,8 +4,9 @@
 // scale the scene image up over the output; draw the UI at full resolution. With
 // presentNextFrame the last two wait for the next frame, which sends them (and swaps) once it has
 // collected its own opaque items, before it draws anything of its own. A capture draws the same
-// frame offscreen, all of it at once, and reads it back. The parts live in GlResources.cpp,
-// GlSceneCollect.cpp and GlPasses.cpp (see GlRendererImpl.h).
+// frame offscreen, all of it at once, and reads it back. A frame whose scene is the last one's
+// (the match over, the world still) only scales the scene image up again under its new UI. The
+// parts live in GlResources.cpp, GlSceneCollect.cpp and GlPasses.cpp (see GlRendererImpl.h).
 #include "platform/backend/sdl/GlRendererImpl.h"
 
 #include <algorithm>
@@ -14,15 +15,26 @@
 #include <limits>
 #include "platform/device/Log.h"
 #include "platform/render/Meshes.h"
+#include "platform/render/Textures.h"
 
 namespace glr {
 
 void GlRenderer::Impl::Render(const render::FrameData& frame, int width, int height, GLuint target,
-                              const std::function<void()>& show) {
+                              const std::function<void()>& show, bool sameScene) {
     stats = FrameStats{};
     if (!initialised || width <= 0 || height <= 0) return;
     const bool deferred = settings.presentNextFrame && target == 0;
-    const SceneView shot = CollectScene(frame, width, height);
+    // A still scene (the same items, particles, camera and textures as the frame the scene image
+    // was drawn for) is not drawn again: that image is scaled up once more under the new UI.
+    const bool keep = sameScene && target == 0 && held.valid && held.width == width && held.height == height &&
+                      held.textureChanges == render::TextureChanges();
+    if (keep) {
+        stats = held.stats;
+        stats.drawCalls = 0;
+        stats.sceneKept = true;
+    }
+    SceneView shot;
+    if (!keep) shot = CollectScene(frame, width, height);
     if (deferred) {
         // The last frame's scene has been shaded while the game ran its update: out with it,
         // before anything of this frame is sent (the swap waits for all that is). This frame's
@@ -32,7 +44,11 @@ void GlRenderer::Impl::Render(const render::FrameData& frame, int width, int hei
         if (output == Output::Drawn && show) show();
         output = Output::None;
     }
-    if (!RenderScene(frame, shot)) return;
+    if (!keep) {
+        held.valid = false;
+        if (!RenderScene(frame, shot)) return;
+        if (target == 0) held = HeldScene{true, width, height, render::TextureChanges(), stats};
+    }
     CollectUi(frame, width, height);
     if (deferred) {
         output = Output::Sent;
@@ -189,8 +205,9 @@ bool GlRenderer::Impl::Capture(const render::FrameData& frame, int width, int he
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 bool GlRenderer::Init(const RendererSettings& settings, std::string* error) { return impl_->Init(settings, error); }
-void GlRenderer::Render(const render::FrameData& frame, int width, int height, const std::function<void()>& show) {
-    impl_->Render(frame, width, height, 0, show);
+void GlRenderer::Render(const render::FrameData& frame, int width, int height, const std::function<void()>& show,
+                        bool sameScene) {
+    impl_->Render(frame, width, height, 0, show, sameScene);
 }
 bool GlRenderer::Capture(const render::FrameData& frame, int width, int height, render::TextureData& out) {
     return impl_->Capture(frame, width, height, out);

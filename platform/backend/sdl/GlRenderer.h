@@ -59,6 +59,7 @@ struct FrameStats {
     int sceneHeight = 0;
     int meshesHeld = 0;      ///< meshes the renderer keeps on the GPU
     int texturesHeld = 0;    ///< textures the renderer keeps on the GPU
+    bool sceneKept = false;  ///< the scene image of the last frame was shown again (the counts are its)
 };
 
 class GlRenderer {
@@ -73,8 +74,11 @@ public:
     /// Draws the frame at width x height pixels into the window (framebuffer 0). `show` is called
     /// each time the window holds a whole frame, before anything more is sent (a backend swaps
     /// there): at the end of this call, or with presentNextFrame early in the next one (not on
-    /// the first frame).
-    void Render(const render::FrameData& frame, int width, int height, const std::function<void()>& show = {});
+    /// the first frame). `sameScene`: the frame's scene is that of the last frame rendered here
+    /// (render::SameScene); the scene image drawn for it is then shown again, as long as it was
+    /// drawn for the window at this size and no texture has changed since, and only the UI is new.
+    void Render(const render::FrameData& frame, int width, int height, const std::function<void()>& show = {},
+                bool sameScene = false);
     /// Draws the frame offscreen and reads it back as RGBA8, rows top to bottom, alpha 255.
     bool Capture(const render::FrameData& frame, int width, int height, render::TextureData& out);
     /// Draw calls of the last frame.

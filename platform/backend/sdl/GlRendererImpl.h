@@ -273,6 +273,14 @@ struct GlRenderer::Impl {
     // collected UI are still to be drawn to the window; Drawn: they are, not yet shown.
     enum class Output : uint8_t { None, Sent, Drawn };
     Output output = Output::None;
+    // What the scene image holds, when it is a window frame's scene that can be shown again.
+    struct HeldScene {
+        bool valid = false;
+        int width = 0, height = 0;   // the output it was drawn for
+        uint64_t textureChanges = 0; // render::TextureChanges() when it was drawn
+        FrameStats stats;            // its counts
+    };
+    HeldScene held;
 
     // ---- resources (GlResources.cpp) -------------------------------------------------------------
 
@@ -424,8 +432,10 @@ struct GlRenderer::Impl {
     // ---- the frame (GlRenderer.cpp) --------------------------------------------------------------
 
     // Draws the frame into `target`; with presentNextFrame and the window as the target, first
-    // the last frame's output (then `show`), then this frame's scene only.
-    void Render(const render::FrameData& frame, int width, int height, GLuint target, const std::function<void()>& show);
+    // the last frame's output (then `show`), then this frame's scene only. `sameScene`: see
+    // GlRenderer::Render.
+    void Render(const render::FrameData& frame, int width, int height, GLuint target, const std::function<void()>& show,
+                bool sameScene = false);
 
     bool Capture(const render::FrameData& frame, int width, int height, render::TextureData& out);
 };

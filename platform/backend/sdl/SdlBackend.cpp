@@ -199,7 +199,8 @@ void SdlBackend::Present(const render::FrameData& frame) {
     int w = 0, h = 0;
     m.Drawable(w, h);
     if (w <= 0 || h <= 0) return;
-    m.renderer.Render(frame, w, h, [&m] { SDL_GL_SwapWindow(m.window); });
+    const bool sameScene = m.presented && render::SameScene(frame, m.lastFrame);
+    m.renderer.Render(frame, w, h, [&m] { SDL_GL_SwapWindow(m.window); }, sameScene);
     m.lastFrame = frame; // copies into kept capacity: no allocation once the scene has settled
     m.presented = true;
 }
