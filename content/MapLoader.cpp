@@ -1,9 +1,9 @@
 #include "content/MapLoader.h"
 
 #include <cmath>
-#include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 #include "content/Creatures.h"
+#include "content/DecorFloor.h"
 #include "content/Models.h"
 #include "content/Palette.h"
 #include "content/Props.h"
@@ -184,20 +184,6 @@ GameObject* BuildObject(const MapObject& o, Transform* parent, int index) {
     return go;
 }
 
-// Every decor box of the map baked into one mesh: drawn in one go, never touched.
-render::MeshId DecorMesh(const std::vector<DecorBox>& decor) {
-    static const render::MeshData box = render::MakeBox();
-    std::vector<render::MeshPart> parts;
-    parts.reserve(decor.size());
-    for (const DecorBox& d : decor) {
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), d.pos) *
-                      glm::rotate(glm::mat4(1.0f), glm::radians(d.rotY), glm::vec3(0.0f, 1.0f, 0.0f)) *
-                      glm::scale(glm::mat4(1.0f), d.size);
-        parts.push_back(render::MeshPart{box, m, d.color});
-    }
-    return render::RegisterMesh(render::MakeMerged(parts));
-}
-
 }  // namespace
 
 std::string MapPath(int number) {
@@ -254,17 +240,12 @@ GameObject* BuildMap(const MapData& map, const std::string& name, Transform* par
     GameObject* root = GameObject::Create(name, parent);
     root->tag = "Map";
 
-    // The ground of the play area; the sea and the shore around it belong to the whole scene.
+    // The ground of the play area with the decor on it, in one mesh made for this build (it goes
+    // with the scene); the sea and the shore around it belong to the whole scene.
     GameObject* ground = GameObject::Create("Ground", root->transform);
-    ground->transform->SetLocalScale({400.0f, 1.0f, 224.0f});
-    AddRenderer(ground, models::UnitPlaneMesh(), Material{"Standard", map.ground, 0}, false);
-
-    if (!map.decor.empty()) {
-        GameObject* decor = GameObject::Create("Decor", root->transform);
-        const render::MeshId mesh = DecorMesh(map.decor);
-        decor->AddComponent<SceneMesh>()->mesh = mesh;  // made for this build: it goes with the scene
-        AddRenderer(decor, mesh, Material{"Standard", Color(1.0f), 0}, false);
-    }
+    const render::MeshId floor = render::RegisterMesh(FloorMesh(map.decor, Ground{{-200.0f, -112.0f}, {200.0f, 112.0f}, map.ground}));
+    ground->AddComponent<SceneMesh>()->mesh = floor;
+    AddRenderer(ground, floor, Material{"Standard", Color(1.0f), 0}, false);
 
     props::AddMapBehaviours(root);
     GameObject* objects = GameObject::Create("Objects", root->transform);

@@ -356,6 +356,47 @@ TEST_F(GlRenderTest, TinyThingsAreDrawnAsTheirStandIns) {
     }
 }
 
+// A floor that says it covers its footprint cuts the planes below it to what lies around it: seen
+// from above it, inside its rectangle or beside it, and turned so that its bounds are larger than
+// it, the lower plane still shows wherever the floor does not.
+TEST_F(GlRenderTest, PlanesBelowAFloorShowWhereverTheFloorDoesNot) {
+    static const render::MeshId plane = render::RegisterMesh(render::MakePlane());
+    static const render::MeshId floor = [] {
+        render::MeshData m = render::MakeBox();
+        m.coversFootprint = true;
+        return render::RegisterMesh(std::move(m));
+    }();
+    const glm::vec4 red(1, 0, 0, 1), green(0, 1, 0, 1);
+    struct Case {
+        const char* name;
+        float turn;          // of the floor, degrees about y
+        glm::vec3 eye, target;
+        glm::vec3 green, red; // a place that must show the floor, one that must show the plane
+    };
+    const Case cases[] = {
+        {"from above it", 0.0f, {0, 200, -20}, {0, 0, 0}, {0, 1, 0}, {140, -0.5f, 0}},
+        {"from beside it", 0.0f, {0, 40, -200}, {0, 0, 0}, {0, 1, 0}, {0, -0.5f, -130}},
+        {"turned", 45.0f, {0, 300, -1}, {0, 0, 0}, {0, 1, 0}, {120, -0.5f, 120}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        render::FrameData frame;
+        frame.camera.position = c.eye;
+        frame.camera.view = render::LookAtView(c.eye, c.target);
+        frame.items.push_back(Item(plane, {0, -0.5f, 0}, {600, 1, 600}, red));
+        render::DrawItem f = Item(floor, {0, 0.5f, 0}, {200, 1, 200}, green); // from 0 to 1 high; big enough to be a backdrop
+        f.world = glm::rotate(glm::mat4(1.0f), glm::radians(c.turn), glm::vec3(0, 1, 0)) * f.world;
+        f.castShadow = false;
+        frame.items.push_back(f);
+        const render::TextureData image = Shoot(frame, "floor_cover");
+        const glm::ivec2 g = ToScreen(frame, c.green, image.width, image.height);
+        const glm::ivec2 r = ToScreen(frame, c.red, image.width, image.height);
+        const glm::ivec3 onFloor = Pixel(image, g.x, g.y), onPlane = Pixel(image, r.x, r.y);
+        EXPECT_GT(onFloor.g, onFloor.r + 60) << g.x << "," << g.y;
+        EXPECT_GT(onPlane.r, onPlane.g + 60) << r.x << "," << r.y;
+    }
+}
+
 // Put off to the next frame, the window still gets every frame whole and in order: `show` comes
 // once the window holds the last frame, never before the first one is out, and a capture in
 // between is of the frame it is asked for.

@@ -37,6 +37,9 @@ struct MeshData {
     std::vector<uint32_t> indices; ///< triangles, counter-clockwise seen from outside (left-handed world)
     glm::vec3 boundsMin{0.0f};
     glm::vec3 boundsMax{0.0f};
+    /// Seen from above it leaves no gap over the x-z rectangle of its bounds (a floor with its
+    /// ground): flat backdrop planes lying below it there cannot be seen from above it.
+    bool coversFootprint = false;
 };
 
 using MeshId = uint32_t;    ///< 0 = none

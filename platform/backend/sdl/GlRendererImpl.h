@@ -236,13 +236,17 @@ struct GlRenderer::Impl {
         int32_t piece;  // -1: the item's own matrix, else an index into `pieces`
         Pass pass;
     };
-    // A flat backdrop plane lying axis-aligned in world space.
+    // A flat backdrop plane lying axis-aligned in world space, or a backdrop that covers its
+    // footprint from above (a floor: y is its lowest point, top its highest), which is drawn as it
+    // is and only hides the planes below it.
     struct Plane {
         uint32_t item;
         float y;
         glm::vec2 lo, hi; // x, z extent
         bool visible;
         bool split = false; // drawn as the frame around a plane above it
+        bool coverOnly = false;
+        float top = 0.0f;
     };
     std::vector<Plane> planes;
     std::vector<glm::mat4> pieces;
@@ -364,6 +368,9 @@ struct GlRenderer::Impl {
     // The flat backdrop rectangle an item covers, when it is one: an untextured, opaque plane mesh
     // laid axis-aligned (no tilt, no mirroring).
     static bool AsPlane(const render::DrawItem& item, const GlMesh& mesh, const Aabb& box, Plane& out);
+    // The footprint an opaque backdrop whose mesh covers it from above hides, when it is laid
+    // axis-aligned.
+    static bool AsCover(const render::DrawItem& item, const Aabb& box, Plane& out);
 
     // A plane under a smaller, higher plane that the camera looks down on from inside is drawn as
     // the frame around it: the part below is hidden whatever the angle (a sight line leaving the

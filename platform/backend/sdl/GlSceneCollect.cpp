@@ -1,7 +1,7 @@
 // What a frame shows, worked out on the CPU before anything is drawn: opaque items culled against
 // the view, sorted and grouped into instanced draws (objects by group and front to back,
-// backdrops last and highest first, stacked planes cut to their visible frame, things a few
-// pixels across as their meshes' stand-in boxes), blob shadows,
+// backdrops last and highest first, stacked planes cut to their visible frame under a smaller
+// plane or a floor, things a few pixels across as their meshes' stand-in boxes), blob shadows,
 // particle vertices (quads, or points where the settings allow), the blended things' back to
 // front order, and the UI's vertices. Nothing here calls GL except through the resources
 // (a mesh or texture uploaded on first use).
@@ -62,27 +62,46 @@ glm::mat4 GlRenderer::Impl::PlaneOver(const GlMesh& mesh, const glm::mat4& world
     return m;
 }
 
-bool GlRenderer::Impl::AsPlane(const render::DrawItem& item, const GlMesh& mesh, const Aabb& box, Plane& out) {
-    if (!mesh.flatQuad || item.texture != 0 || item.shader == render::ShaderKind::TransparentDiffuse) return false;
-    const glm::mat4& w = item.world;
+namespace {
+
+// Scales each axis by a positive factor and moves, nothing else: a box stays a box on the axes.
+bool AxisAligned(const glm::mat4& w) {
     const float e = 1e-5f * (std::abs(w[0].x) + std::abs(w[2].z));
-    if (!(w[0].x > 0.0f) || !(w[2].z > 0.0f) || !(w[1].y > 0.0f) || std::abs(w[0].y) > e || std::abs(w[0].z) > e ||
-        std::abs(w[2].x) > e || std::abs(w[2].y) > e || std::abs(w[1].x) > e || std::abs(w[1].z) > e ||
-        w[0].w != 0.0f || w[1].w != 0.0f || w[2].w != 0.0f || w[3].w != 1.0f)
+    return w[0].x > 0.0f && w[2].z > 0.0f && w[1].y > 0.0f && std::abs(w[0].y) <= e && std::abs(w[0].z) <= e &&
+           std::abs(w[2].x) <= e && std::abs(w[2].y) <= e && std::abs(w[1].x) <= e && std::abs(w[1].z) <= e &&
+           w[0].w == 0.0f && w[1].w == 0.0f && w[2].w == 0.0f && w[3].w == 1.0f;
+}
+
+}  // namespace
+
+bool GlRenderer::Impl::AsPlane(const render::DrawItem& item, const GlMesh& mesh, const Aabb& box, Plane& out) {
+    if (!mesh.flatQuad || item.texture != 0 || item.shader == render::ShaderKind::TransparentDiffuse || !AxisAligned(item.world))
         return false;
-    out.y = box.max.y;
+    out.y = out.top = box.max.y;
     out.lo = glm::vec2(box.min.x, box.min.z);
     out.hi = glm::vec2(box.max.x, box.max.z);
     return true;
 }
 
+bool GlRenderer::Impl::AsCover(const render::DrawItem& item, const Aabb& box, Plane& out) {
+    const render::MeshData* data = render::GetMesh(item.mesh);
+    if (!data || !data->coversFootprint || item.shader == render::ShaderKind::TransparentDiffuse || !AxisAligned(item.world))
+        return false;
+    out.y = box.min.y;
+    out.top = box.max.y;
+    out.lo = glm::vec2(box.min.x, box.min.z);
+    out.hi = glm::vec2(box.max.x, box.max.z);
+    out.coverOnly = true;
+    return true;
+}
+
 void GlRenderer::Impl::SplitStackedPlanes(const render::Frustum& frustum, const View& view) {
     for (Plane& lower : planes) {
-        if (!lower.visible) continue;
+        if (!lower.visible || lower.coverOnly) continue;
         const Plane* cover = nullptr;
         float coverArea = 0.0f;
         for (const Plane& upper : planes) {
-            if (&upper == &lower || !upper.visible || !(upper.y > lower.y) || !(view.eye.y > upper.y)) continue;
+            if (&upper == &lower || !upper.visible || !(upper.y > lower.y) || !(view.eye.y > upper.top)) continue;
             const glm::vec2 eye(view.eye.x, view.eye.z);
             if (glm::any(glm::lessThan(eye, upper.lo)) || glm::any(glm::greaterThan(eye, upper.hi))) continue;
             const glm::vec2 lo = glm::max(upper.lo, lower.lo), hi = glm::min(upper.hi, lower.hi);
@@ -115,7 +134,7 @@ void GlRenderer::Impl::SplitStackedPlanes(const render::Frustum& frustum, const 
         lower.split = true; // drawn as its strips
     }
     for (const Plane& p : planes) {
-        if (!p.visible || p.split) continue;
+        if (!p.visible || p.split || p.coverOnly) continue;
         const render::DrawItem& item = frame_->items[p.item];
         const glm::vec3 centre(0.5f * (p.lo.x + p.hi.x), p.y, 0.5f * (p.lo.y + p.hi.y));
         opaque.push_back(Sorted{GroupKey(item.shader, item.mesh, item.texture), p.y,
@@ -153,6 +172,7 @@ void GlRenderer::Impl::CollectItems(const render::FrameData& frame, const render
             if (visible) ++stats.visibleItems;
             continue;
         }
+        if (backdrop && AsCover(item, box, plane)) planes.push_back(plane); // and drawn as it is
         if (!visible) continue;
         ++stats.visibleItems;
         const glm::vec3 centre = 0.5f * (box.min + box.max);
