@@ -90,62 +90,82 @@ Floor SeenFromAbove(const std::vector<Slab>& slabs) {
     return f;
 }
 
+// Where the sides that rise too little to be seen are left out, the lower top goes on under the
+// higher one, so that nothing can be seen through the gap: for each cell, every slab whose look
+// must be drawn there (the one seen there first).
+std::vector<std::vector<int>> LooksNeeded(const Floor& f) {
+    std::vector<std::vector<int>> need(f.seen.size());
+    for (int j = 0; j < f.nz; ++j)
+        for (int i = 0; i < f.nx; ++i)
+            if (f.Seen(i, j) >= 0) need[static_cast<size_t>(j * f.nx + i)].push_back(f.Seen(i, j));
+    auto under = [&](int i, int j, int ni, int nj) { // the cell (i, j) beside its neighbour (ni, nj)
+        const int lower = f.Seen(ni, nj);
+        const float rise = f.Height(i, j) - f.Height(ni, nj);
+        if (lower >= 0 && rise > 0.0f && rise < kUnseenRise) need[static_cast<size_t>(j * f.nx + i)].push_back(lower);
+    };
+    for (int j = 0; j < f.nz; ++j)
+        for (int i = 0; i < f.nx; ++i) {
+            if (f.Seen(i, j) < 0) continue;
+            under(i, j, i - 1, j);
+            under(i, j, i + 1, j);
+            under(i, j, i, j - 1);
+            under(i, j, i, j + 1);
+        }
+    return need;
+}
+
 // The tops: for each look (height and colour) rectangles of cells covering every cell where that
-// look is seen, grown over cells of the same look and over cells hidden under a higher top
+// look is needed, grown over cells of the same look and over cells hidden under a higher top
 // (drawn there, they lose the depth test and leave no seam), trimmed back to the last cell they
 // are needed for.
 void AddTops(render::MeshData& mesh, const std::vector<Slab>& slabs, const Floor& f) {
     auto sameLook = [&](int a, int b) { return slabs[static_cast<size_t>(a)].top == slabs[static_cast<size_t>(b)].top &&
                                                slabs[static_cast<size_t>(a)].color == slabs[static_cast<size_t>(b)].color; };
-    std::vector<bool> done(f.seen.size(), false);
+    std::vector<std::vector<int>> need = LooksNeeded(f);
     for (int j = 0; j < f.nz; ++j) {
         for (int i = 0; i < f.nx; ++i) {
-            const int look = f.Seen(i, j);
-            if (look < 0 || done[static_cast<size_t>(j * f.nx + i)]) continue;
-            const float top = slabs[static_cast<size_t>(look)].top;
-            auto usable = [&](int a, int b) {
-                const int s = f.Seen(a, b);
-                return s >= 0 && (sameLook(s, look) || f.Height(a, b) > top);
-            };
-            auto needed = [&](int a, int b) {
-                const int s = f.Seen(a, b);
-                return s >= 0 && sameLook(s, look) && !done[static_cast<size_t>(b * f.nx + a)];
-            };
-            int i1 = i + 1;
-            while (i1 < f.nx && usable(i1, j)) ++i1;
-            auto rowUsable = [&](int b) {
-                for (int a = i; a < i1; ++a)
-                    if (!usable(a, b)) return false;
-                return true;
-            };
-            int j1 = j + 1;
-            while (j1 < f.nz && rowUsable(j1)) ++j1;
-            auto columnNeeded = [&](int a) {
+            std::vector<int>& here = need[static_cast<size_t>(j * f.nx + i)];
+            while (!here.empty()) {
+                const int look = here.front();
+                const float top = slabs[static_cast<size_t>(look)].top;
+                auto usable = [&](int a, int b) {
+                    const int s = f.Seen(a, b);
+                    return s >= 0 && (sameLook(s, look) || f.Height(a, b) > top);
+                };
+                auto needed = [&](int a, int b) {
+                    const std::vector<int>& n = need[static_cast<size_t>(b * f.nx + a)];
+                    return std::any_of(n.begin(), n.end(), [&](int s) { return sameLook(s, look); });
+                };
+                auto anyIn = [&](int a0, int a1, int b0, int b1, auto&& test) {
+                    for (int b = b0; b < b1; ++b)
+                        for (int a = a0; a < a1; ++a)
+                            if (test(a, b)) return true;
+                    return false;
+                };
+                int i1 = i + 1;
+                while (i1 < f.nx && usable(i1, j)) ++i1;
+                int j1 = j + 1;
+                while (j1 < f.nz && !anyIn(i, i1, j1, j1 + 1, [&](int a, int b) { return !usable(a, b); })) ++j1;
+                while (i1 - 1 > i && !anyIn(i1 - 1, i1, j, j1, needed)) --i1;
+                while (j1 - 1 > j && !anyIn(i, i1, j1 - 1, j1, needed)) --j1;
                 for (int b = j; b < j1; ++b)
-                    if (needed(a, b)) return true;
-                return false;
-            };
-            auto rowNeeded = [&](int b) {
-                for (int a = i; a < i1; ++a)
-                    if (needed(a, b)) return true;
-                return false;
-            };
-            while (i1 - 1 > i && !columnNeeded(i1 - 1)) --i1;
-            while (j1 - 1 > j && !rowNeeded(j1 - 1)) --j1;
-            for (int b = j; b < j1; ++b)
-                for (int a = i; a < i1; ++a)
-                    if (needed(a, b)) done[static_cast<size_t>(b * f.nx + a)] = true;
-            const float x0 = f.xs[static_cast<size_t>(i)], x1 = f.xs[static_cast<size_t>(i1)];
-            const float z0 = f.zs[static_cast<size_t>(j)], z1 = f.zs[static_cast<size_t>(j1)];
-            AddQuad(mesh, {x0, top, z0}, {x1, top, z0}, {x1, top, z1}, {x0, top, z1}, {0, 1, 0},
-                    slabs[static_cast<size_t>(look)].color);
+                    for (int a = i; a < i1; ++a) {
+                        std::vector<int>& n = need[static_cast<size_t>(b * f.nx + a)];
+                        n.erase(std::remove_if(n.begin(), n.end(), [&](int s) { return sameLook(s, look); }), n.end());
+                    }
+                const float x0 = f.xs[static_cast<size_t>(i)], x1 = f.xs[static_cast<size_t>(i1)];
+                const float z0 = f.zs[static_cast<size_t>(j)], z1 = f.zs[static_cast<size_t>(j1)];
+                AddQuad(mesh, {x0, top, z0}, {x1, top, z0}, {x1, top, z1}, {x0, top, z1}, {0, 1, 0},
+                        slabs[static_cast<size_t>(look)].color);
+            }
         }
     }
 }
 
 // The sides: on each grid line, where the cell on one side stands higher than the cell on the
-// other, the face between the two heights, facing the lower side, in the colour of the higher
-// cell's slab; neighbouring faces alike are joined along the line.
+// other (by kUnseenRise at least, or over nothing), the face between the two heights, facing the
+// lower side, in the colour of the higher cell's slab; neighbouring faces alike are joined along
+// the line.
 void AddSides(render::MeshData& mesh, const std::vector<Slab>& slabs, const Floor& f) {
     struct Face {
         int from = -1;   // the slab whose side it is, -1: none
@@ -172,8 +192,10 @@ void AddSides(render::MeshData& mesh, const std::vector<Slab>& slabs, const Floo
                 Face here;
                 if (k < count) {
                     const float below = height(line - 1, k), above = height(line, k);
-                    if (below > above) here = Face{seen(line - 1, k), above, below, 1.0f};
-                    else if (above > below) here = Face{seen(line, k), below, above, -1.0f};
+                    // Too low to be seen over a top (which then goes on under it): left out.
+                    const bool shown = std::abs(below - above) >= kUnseenRise || seen(line - 1, k) < 0 || seen(line, k) < 0;
+                    if (shown && below > above) here = Face{seen(line - 1, k), above, below, 1.0f};
+                    else if (shown && above > below) here = Face{seen(line, k), below, above, -1.0f};
                 }
                 if (k < count && alike(here, run)) continue;
                 if (run.from >= 0) {

@@ -14,6 +14,10 @@ struct Ground {
     Color color{1.0f};
 };
 
+/// Sides that rise less than this above their neighbour are left out (the lane marks on a road,
+/// 0.0145 above it): seen from the match camera they are never a quarter of a pixel tall.
+inline constexpr float kUnseenRise = 0.016f;
+
 /// One mesh for the ground and all of `decor` on it, drawn with the lit opaque shader and a white
 /// material.
 ///
@@ -21,10 +25,11 @@ struct Ground {
 /// become one layer: where several lie on top of each other only the highest top is kept (of
 /// equal heights, the box listed first), its rectangles allowed to run on under higher tops so
 /// that no seam opens between neighbours; of their sides only what rises above what stands next
-/// to it, in the colour of the box whose side it is. No bottoms: the floor lies on the ground. Any
-/// other box is kept whole. Seen from above the result looks as the ground with the boxes on it
-/// did, and each pixel is drawn about once. When everything lies inside the ground's rectangle the
-/// mesh says it covers its footprint (the renderer then spares what lies below it).
+/// to it by kUnseenRise at least (a lower top goes on under a side left out), in the colour of the
+/// box whose side it is. No bottoms: the floor lies on the ground. Any other box is kept whole.
+/// Seen from above it looks as the ground with the boxes on it did, in fewer triangles and without
+/// the ground shaded under everything. When everything lies inside the ground's rectangle the mesh
+/// says it covers its footprint (the renderer then spares what lies below it).
 render::MeshData FloorMesh(const std::vector<DecorBox>& decor, const Ground& ground);
 
 }  // namespace maps

@@ -125,7 +125,8 @@ void ExpectSameFromAbove(const Scene& scene, const render::MeshData& mesh) {
 
 // Every place on every edge line, from the side: a face shows exactly where the ground on one
 // side of the line stands higher than on the other, facing the lower side, in the colour of the
-// higher side's top; nowhere else.
+// higher side's top; nowhere else. Rises too low to be seen have none, the lower top going on
+// under the higher one instead.
 void ExpectSameFromTheSides(const Scene& scene, const render::MeshData& mesh) {
     std::vector<float> xs, zs, ys{0.0f};
     for (const DecorBox& d : WithGround(scene)) {
@@ -152,7 +153,16 @@ void ExpectSameFromTheSides(const Scene& scene, const render::MeshData& mesh) {
                     const std::vector<Hit> back = Crossed(mesh, p, -normal, true);
                     hits.insert(hits.end(), back.begin(), back.end());
                     bool same = true;
-                    if (y < std::max(below, above) && y > std::min(below, above)) {
+                    const bool onBoth = TopOf(scene, at(-e).x, at(-e).y) && TopOf(scene, at(e).x, at(e).y);
+                    if (onBoth && std::abs(below - above) < maps::kUnseenRise) {
+                        // Left out, the lower top going on under the higher: nothing to see through.
+                        const glm::vec2 low = at(below < above ? -e : e), high = at(below < above ? e : -e);
+                        const std::vector<Hit> tops = Crossed(mesh, {high.x, 0.0f, high.y}, {0, 1, 0});
+                        const glm::vec4 lowColor = TopOf(scene, low.x, low.y)->color;
+                        same = hits.empty() && (below == above || std::any_of(tops.begin(), tops.end(), [&](const Hit& h) {
+                                                    return h.along == std::min(below, above) && h.color == lowColor;
+                                                }));
+                    } else if (y < std::max(below, above) && y > std::min(below, above)) {
                         const float facing = below > above ? 1.0f : -1.0f;
                         const glm::vec2 high = at(below > above ? -e : e);
                         same = hits.size() == 1 && hits[0].along == facing &&
@@ -181,7 +191,7 @@ void ExpectFacingOut(const render::MeshData& mesh) {
 }
 
 const Color kGrey{0.5f, 0.5f, 0.55f, 1.0f}, kWhite{0.9f, 0.9f, 0.88f, 1.0f}, kGreen{0.3f, 0.7f, 0.3f, 1.0f},
-    kRed{0.8f, 0.3f, 0.2f, 1.0f};
+    kRed{0.8f, 0.3f, 0.2f, 1.0f}, kYellow{0.98f, 0.82f, 0.2f, 1.0f};
 
 const maps::Ground kNoGround{};
 const maps::Ground kField{{-30.0f, -20.0f}, {30.0f, 20.0f}, Color(0.5f, 0.76f, 0.4f, 1.0f)};
@@ -203,6 +213,11 @@ TEST(DecorFloor, ShowsWhatTheBoxesOnTheirGroundShowFromAboveAndFromTheSides) {
         {"a box turned a quarter over another", {{Box(0, 0, 20, 4, 0.06f, kGrey), Box(3, 0, 20, 4, 0.1f, kRed, 90.0f)}, kField}},
         {"side by side, of different heights, one sunk a little as the map files round it",
          {{Box(0, 0, 4, 4, 0.06f, kGrey), Box(4, 0, 4, 4, 0.1f, kRed), DecorBox{{8, 0.037f, 1}, {4, 0.075f, 2}, 0.0f, kWhite}},
+          kField}},
+        {"lane marks on a road, one half over the field beside it, one across its end",
+         {{Box(0, 0, 40, 8, 0.06f, kGrey), DecorBox{{0, 0.037f, 0}, {1, 0.075f, 3}, 0.0f, kYellow},
+           DecorBox{{6, 0.037f, 0}, {4, 0.075f, 1}, 0.0f, kYellow}, DecorBox{{10, 0.037f, 4}, {1, 0.075f, 3}, 0.0f, kYellow},
+           DecorBox{{19.5f, 0.037f, 0}, {1, 0.075f, 8}, 0.0f, kYellow}},
           kField}},
         {"the ground alone", {{}, kField}},
     };
