@@ -138,6 +138,36 @@ TEST(OpenAlAudio, PlaysPausesAndEndsClipsAndSharesItsSources) {
     EXPECT_FALSE(audio->IsPlaying(music));
 }
 
+// Held while the game is out of sight, every voice stands where it is and goes on from there; a
+// voice the game had paused stays paused.
+TEST(OpenAlAudio, HeldVoicesStandStillAndGoOnWhereTheyWere) {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    std::string error;
+    auto audio = MakeOpenAlAudioDevice(&error);
+    unsetenv("ALSOFT_DRIVERS");
+    if (!audio) GTEST_SKIP() << error;
+    const VoiceId music = audio->Play("audio/Background.wav", true, 0.5f);
+    const VoiceId click = audio->Play("audio/ButtonAudio.wav", false, 1.0f); // 0.09 s
+    const VoiceId paused = audio->Play("audio/RoolAudio.wav", true, 1.0f);
+    audio->Pause(paused);
+    audio->Hold(true);
+    EXPECT_FALSE(audio->IsPlaying(music));
+    EXPECT_FALSE(audio->IsPlaying(click));
+    for (int i = 0; i < 30; ++i) { // three times the click's length
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        audio->Update();
+    }
+    audio->Resume(paused); // the game lets it go on while held: it waits for the hold to end
+    EXPECT_FALSE(audio->IsPlaying(paused));
+    audio->Pause(paused);
+    audio->Hold(false);
+    EXPECT_TRUE(audio->IsPlaying(music));
+    EXPECT_TRUE(audio->IsPlaying(click)) << "the one-shot was held, not played out";
+    EXPECT_FALSE(audio->IsPlaying(paused)) << "paused by the game before and after the hold";
+    audio->Resume(paused);
+    EXPECT_TRUE(audio->IsPlaying(paused));
+}
+
 // ---- SDL input translation (no display needed: events are built by hand) ----------------------
 
 class SdlInputTest : public ::testing::Test {

@@ -138,6 +138,8 @@ TEST_F(WindowChaos, TheMatchPlaysOnThroughResizesPausesOutOfSightNoSoundAndACont
                              Away{SDL_HideWindow, SDL_WINDOWEVENT_HIDDEN, SDL_ShowWindow, SDL_WINDOWEVENT_SHOWN}}) {
         const double time = engine.clock.unscaledTime;
         const int seconds = SecondsLeft();
+        AudioDevice& sound = engine.backend().Audio();
+        const VoiceId music = sound.Play("audio/Background.wav", true, 1.0f);
         away.leave(window);
         PushWindowEvent(window, away.left);
         play(60, "out of sight");
@@ -145,10 +147,13 @@ TEST_F(WindowChaos, TheMatchPlaysOnThroughResizesPausesOutOfSightNoSoundAndACont
         EXPECT_TRUE(engine.backend().Paused());
         EXPECT_EQ(engine.clock.unscaledTime, time) << "the match went on out of sight";
         EXPECT_EQ(SecondsLeft(), seconds);
+        EXPECT_FALSE(sound.IsPlaying(music)) << "the music went on out of sight";
         away.back(window);
         PushWindowEvent(window, away.returned);
         play(60, "back in sight");
         EXPECT_FALSE(engine.backend().Paused());
+        EXPECT_TRUE(sound.IsPlaying(music));
+        sound.Stop(music);
         EXPECT_NEAR(engine.clock.unscaledTime - time, 1.0, 0.02) << "60 frames back in sight are a second of the match";
     }
 

@@ -18,6 +18,10 @@ public:
     virtual bool IsPlaying(VoiceId voice) const = 0;
     /// The listener: false silences everything without stopping it.
     virtual void SetListenerEnabled(bool on) = 0;
+    /// Holds every voice where it is (true: the game is out of sight and stands still) or lets
+    /// the held ones go on from there (false). Held voices are not playing; one the game paused
+    /// itself stays paused after.
+    virtual void Hold(bool held) = 0;
     /// Called once per frame.
     virtual void Update() {}
 };

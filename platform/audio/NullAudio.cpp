@@ -25,13 +25,14 @@ public:
     void Stop(VoiceId voice) override { voices_.erase(voice); }
     bool IsPlaying(VoiceId voice) const override {
         auto it = voices_.find(voice);
-        return it != voices_.end() && !it->second.paused;
+        return !held_ && it != voices_.end() && !it->second.paused;
     }
     void SetListenerEnabled(bool on) override { (void)on; }
+    void Hold(bool held) override { held_ = held; }
     void Update() override {
         for (auto it = voices_.begin(); it != voices_.end();) {
             Voice& v = it->second;
-            if (!v.paused) v.played += 1.0 / 60.0;
+            if (!v.paused && !held_) v.played += 1.0 / 60.0;
             if (!v.loop && v.played >= v.length - 1e-9)
                 it = voices_.erase(it);
             else
@@ -58,6 +59,7 @@ private:
     }
 
     std::unordered_map<VoiceId, Voice> voices_;
+    bool held_ = false;
     std::unordered_map<std::string, double> lengths_;
     VoiceId lastId_ = 0;
 };

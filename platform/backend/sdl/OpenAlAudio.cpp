@@ -51,6 +51,7 @@ public:
         s->voice = NextId();
         s->loop = loop;
         s->paused = false;
+        s->held = false;
         s->started = ++playCount_;
         return s->voice;
     }
@@ -64,7 +65,8 @@ public:
 
     void Resume(VoiceId voice) override {
         if (Source* s = Find(voice); s && s->paused) {
-            alSourcePlay(s->name);
+            if (holding_) s->held = true; // goes on when the hold ends
+            else alSourcePlay(s->name);
             s->paused = false;
         }
     }
@@ -79,7 +81,7 @@ public:
 
     bool IsPlaying(VoiceId voice) const override {
         const Source* s = Find(voice);
-        if (!s || s->paused) return false;
+        if (!s || s->paused || s->held) return false;
         ALint state = 0;
         alGetSourcei(s->name, AL_SOURCE_STATE, &state);
         return state == AL_PLAYING;
@@ -87,10 +89,26 @@ public:
 
     void SetListenerEnabled(bool on) override { alListenerf(AL_GAIN, on ? 1.0f : 0.0f); }
 
+    void Hold(bool held) override {
+        holding_ = held;
+        for (Source& s : sources_) {
+            if (held && s.voice != 0 && !s.paused && !s.held) {
+                ALint state = 0;
+                alGetSourcei(s.name, AL_SOURCE_STATE, &state);
+                if (state != AL_PLAYING) continue; // a one-shot that has just ended
+                alSourcePause(s.name);
+                s.held = true;
+            } else if (!held && s.held) {
+                if (s.voice != 0 && !s.paused) alSourcePlay(s.name);
+                s.held = false;
+            }
+        }
+    }
+
     void Update() override {
         // Sources whose one-shot has ended are free again.
         for (Source& s : sources_) {
-            if (s.voice == 0 || s.paused) continue;
+            if (s.voice == 0 || s.paused || s.held) continue;
             ALint state = 0;
             alGetSourcei(s.name, AL_SOURCE_STATE, &state);
             if (state == AL_STOPPED) s.voice = 0;
@@ -102,7 +120,8 @@ private:
         ALuint name = 0;
         VoiceId voice = 0;
         bool loop = false;
-        bool paused = false;
+        bool paused = false; // by the game
+        bool held = false;   // with every voice, while the game is out of sight
         uint64_t started = 0;
     };
 
@@ -195,6 +214,7 @@ private:
     std::unordered_map<std::string, ALuint> buffers_;
     VoiceId lastId_ = 0;
     uint64_t playCount_ = 0;
+    bool holding_ = false;
 };
 
 }  // namespace

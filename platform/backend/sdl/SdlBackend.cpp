@@ -56,6 +56,7 @@ struct SdlBackend::Impl {
     bool presented = false;
     bool minimised = false;
     bool hidden = false; // hidden after it was shown
+    bool audioHeld = false;
     bool vsync = false;
     int refreshRate = 0;
     Clock::time_point nextFrame = Clock::now();
@@ -186,6 +187,11 @@ void SdlBackend::PollInput(InputState& input) {
         m.input.Handle(e, input);
     }
     m.input.FinishFrame(input);
+    // Out of sight the game stands still, and so does its sound.
+    if (Paused() != m.audioHeld) {
+        m.audioHeld = Paused();
+        m.audio->Hold(m.audioHeld);
+    }
     int w = 0, h = 0;
     m.Drawable(w, h);
     if (w > 0 && h > 0) input.windowSize = glm::vec2(static_cast<float>(w), static_cast<float>(h));
