@@ -17,7 +17,7 @@ TEST_F(WorldScene, WorldGoldPassTurnsEveryPieceAsItsOwnUpdateWould) {
     // that runs after them in the same frame: a piece must not turn twice in the frame it joins),
     // under an unturned, a turned, a spiralling holder and none; one switched off for a while, one
     // destroyed, one made late, one copied from a piece in the pass (the copy is in no pass yet).
-    // Three more start in step (the pass turns them with one phase): one of them is switched off
+    // Three more start in step (the same rotation at the same time): one of them is switched off
     // for a while and falls behind, one is set back to the start by hand, out of step with both.
     auto play = [&](bool pass) {
         engine.reset();

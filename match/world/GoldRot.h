@@ -9,12 +9,6 @@
 // is active and enabled; a piece's turn is seen by nothing else during the frame's updates (a
 // coin has no collider and no children), so when in the frame it turns does not matter. Without
 // a GoldSpin each piece turns itself.
-//
-// Pieces that hold one same rotation (all that started together and were left alone) turn to
-// one same rotation: the pass works each such turn out once a frame and hands it to all of them
-// (GoldSpin::Phase). A piece whose rotation is not, bit for bit, the one its phase turned from
-// this frame gets a phase of its own, so anything else turning a piece changes nothing.
-#include <vector>
 #include "platform/core/GameObject.h"
 #include "platform/core/Pass.h"
 
@@ -39,7 +33,6 @@ struct GoldTurning {
     uint32_t holderVersion = 0;         ///< ... and that parent's version then
     bool local = false;                 ///< its world turn is a local one (WorldTurnIsLocal)
     bool decided = false;               ///< `local` was decided (the first pass decides)
-    uint32_t phase = 0;                 ///< the phase it last turned with (GoldSpin::Phase)
 };
 
 /// Turns the gold pieces of its world in one pass a frame (see GoldRot).
@@ -49,18 +42,4 @@ public:
 
 protected:
     void Update() override;
-
-private:
-    /// One frame's local turn, `from` to `to`, of the pieces holding `from` in frame `frame`.
-    struct Phase {
-        Quaternion from{1.0f, 0.0f, 0.0f, 0.0f};
-        Quaternion to{1.0f, 0.0f, 0.0f, 0.0f};
-        long long frame = -1;
-    };
-    /// The local rotation this frame turns `now` to (SetLocalRotation's own result) for a piece
-    /// whose phase `phase` has not turned from `now` this frame: that phase turned on, if it
-    /// stands at `now`, else another phase, which becomes the piece's.
-    const Quaternion& LocalTurn(const Quaternion& now, uint32_t& phase, long long frame);
-
-    std::vector<Phase> phases_ = std::vector<Phase>(1);  ///< never empty: a piece's phase is always one
 };

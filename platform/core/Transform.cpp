@@ -91,10 +91,6 @@ void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(q);
     MarkDirty();
 }
-void Transform::SetLocalRotationAsIs(const Quaternion& unit) {
-    localRotation_ = unit;
-    MarkDirty();
-}
 void Transform::SetLocalScale(const Vector3& s) {
     localScale_ = s;
     MarkDirty();

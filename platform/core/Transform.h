@@ -68,9 +68,6 @@ public:
     Vector3 localEulerAngles() const { return QuatToEuler(localRotation_); }
     void SetLocalPosition(const Vector3& p);
     void SetLocalRotation(const Quaternion& q);
-    /// Takes `unit` as it is, unnormalised: for a rotation that SetLocalRotation's normalising
-    /// made already (normalising it again may change its last bits).
-    void SetLocalRotationAsIs(const Quaternion& unit);
     void SetLocalScale(const Vector3& s);
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(EulerToQuat(e)); }
 
