@@ -76,10 +76,7 @@ void Transform::VisitFields(FieldVisitor& v) {
 }
 
 void Transform::MarkChildrenDirty(bool turned) {
-    for (Transform* c : children_) {
-        c->HolderChanged();
-        c->MarkDirty(turned);
-    }
+    for (Transform* c : children_) c->MarkDirty(turned);
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -240,7 +237,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
     }
     parent_ = newParent;
-    HolderChanged();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         if (parent_) {

@@ -160,31 +160,16 @@ private:
     /// Inline: most transforms marked (a coin, a route mover's car) have no listener to tell
     /// and nothing below them.
     void MarkDirty(bool turned = true) {
-        // A move leaves the world rotation and scale of this transform and those below as they
-        // were; what it says of the holder stays as it was too (its own change is not its holder's).
-        cached_ &= turned ? static_cast<uint8_t>(kHolderBits) : static_cast<uint8_t>(kRotation | kScale | kHolderBits);
+        // A move leaves the world rotation and scale of this transform and those below as they were.
+        cached_ &= turned ? 0 : static_cast<uint8_t>(kRotation | kScale);
         version_++;
         NoteChange();
         if (!children_.empty()) MarkChildrenDirty(turned);
     }
     void MarkChildrenDirty(bool turned);
-    /// The holder is another one now: what was known of it is not.
-    void HolderChanged() { cached_ &= static_cast<uint8_t>(~kHolderBits); }
     Vector3 localPosition_{0.0f};
     // World values, each worked out when first asked for after a change.
-    // kHolderKnown: whether the holder is the identity (kHolderIsIdentity) is known; it changes
-    // only when the holder or one above it is changed or another holder is taken, so a
-    // transform's own changes keep it (a coin turning, a car driving under a still holder).
-    enum : uint8_t {
-        kMatrix = 1,
-        kInverse = 2,
-        kRotation = 4,
-        kScale = 8,
-        kPosition = 16,
-        kHolderKnown = 32,
-        kHolderIsIdentity = 64,
-        kHolderBits = kHolderKnown | kHolderIsIdentity
-    };
+    enum : uint8_t { kMatrix = 1, kInverse = 2, kRotation = 4, kScale = 8, kPosition = 16 };
     mutable uint8_t cached_ = 0;
     mutable bool identity_ = false; ///< the world matrix is exactly the identity (valid with kMatrix)
     bool changeNoted_ = false;
@@ -212,9 +197,5 @@ private:
         return identity_;
     }
     /// The parent's placement changes nothing (no parent, or one that is the identity).
-    bool LocalIsWorld() const {
-        if (!(cached_ & kHolderKnown))
-            cached_ |= static_cast<uint8_t>(kHolderKnown | (!parent_ || parent_->IsIdentity() ? kHolderIsIdentity : 0));
-        return cached_ & kHolderIsIdentity;
-    }
+    bool LocalIsWorld() const { return !parent_ || parent_->IsIdentity(); }
 };

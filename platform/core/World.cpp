@@ -79,7 +79,6 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     }
     if (parent) {
         go->transform->parent_ = parent;
-        go->transform->HolderChanged();
         parent->children_.push_back(go->transform);
         go->activeInHierarchy_ = go->activeSelf_ && parent->gameObject->activeInHierarchy_;
     } else {
@@ -303,7 +302,6 @@ GameObject* World::Clone(GameObject* original, Transform* parent, bool worldPosi
         }
         if (dstParent) {
             dst->transform->parent_ = dstParent;
-            dst->transform->HolderChanged();
             dstParent->children_.push_back(dst->transform);
         }
         for (Transform* child : src->transform->children_) copy(child->gameObject, dst->transform);
@@ -323,7 +321,6 @@ GameObject* World::Clone(GameObject* original, Transform* parent, bool worldPosi
     Vector3 ws = original->transform->lossyScale();
     if (parent) {
         t->parent_ = parent;
-        t->HolderChanged();
         parent->children_.push_back(t);
         t->MarkDirty();
         if (worldPositionStays) {
@@ -432,7 +429,6 @@ void World::DestroyTree(GameObject* go) {
         auto& c = p->children_;
         c.erase(std::remove(c.begin(), c.end(), go->transform), c.end());
         go->transform->parent_ = nullptr;
-        go->transform->HolderChanged();
     } else {
         auto it = std::find(roots_.begin(), roots_.end(), go);
         if (it != roots_.end()) roots_.erase(it);
