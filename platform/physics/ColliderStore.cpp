@@ -85,21 +85,11 @@ constexpr float kGridLead = 6.0f;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-float Largest(const Vector3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
-
-/// Moves a built shape and its box along to `pos` (turn and scale as built).
-inline void Slide(Slot& s, const Vector3& pos) {
-    const Vector3 d = pos - s.builtPosition;
-    s.shape.center += d;
-    if (s.shape.kind == geom::Kind::Capsule) {
-        s.shape.p0 += d;
-        s.shape.p1 += d;
-    }
-    s.box.min += d;
-    s.box.max += d;
-    s.valid = Finite(s.box.min) && Finite(s.box.max);
-    s.builtPosition = pos;
+bool Within(const Vector3& p, const Vector3& lo, const Vector3& hi) {
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
 }
+
+float Largest(const Vector3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 } // namespace
 
@@ -167,7 +157,6 @@ void ColliderStore::Drop(int i) {
     movers.erase(std::remove(movers.begin(), movers.end(), i), movers.end());
     hot[i].listed = false;
     hot[i].live = false;
-    hot[i].quiet = false;
     hot[i].enabled = hot[i].c->isEnabled();
 }
 
@@ -175,7 +164,6 @@ void ColliderStore::NoteEnabled(int i) {
     Hot& h = hot[i];
     h.enabled = h.c->isEnabled();
     if (h.enabled) pending_.push_back(i);
-    else h.quiet = false;
     UpdateListen(h.c->transform, nullptr);
 }
 
@@ -226,7 +214,6 @@ void ColliderStore::SyncSlot(int i, bool reclassify) {
     if (!live) {
         if (h.live) grid.Remove(i);
         h.live = false;
-        h.quiet = false;
         return;
     }
     const uint32_t v = h.t->version();
@@ -250,7 +237,6 @@ void ColliderStore::SyncSlot(int i, bool reclassify) {
     if (h.moving() || !s.valid) {
         grid.Remove(i);
         quiet_[i].lo = Vector3(kInf);
-        h.quiet = false;
     } else {
         // A kinematic body driving on (a car on its route) is listed with room ahead as well.
         Vector3 lead(0.0f);
@@ -279,15 +265,24 @@ void ColliderStore::Reshape(int i, const float* key, bool sameKey) {
     const Vector3 scale = h.t->lossyScale();
     const bool sameTurn = s.built && rot == s.builtRotation && scale == s.builtScale;
     if (s.valid && sameKey && sameTurn) {
-        Slide(s, pos); // only moved (a car driving, a tornado): the shape moves with it
-        return;
+        // Only moved (a car driving, a tornado): the shape moves with it.
+        const Vector3 d = pos - s.builtPosition;
+        s.shape.center += d;
+        if (s.shape.kind == geom::Kind::Capsule) {
+            s.shape.p0 += d;
+            s.shape.p1 += d;
+        }
+        s.box.min += d;
+        s.box.max += d;
+        s.valid = Finite(s.box.min) && Finite(s.box.max);
+    } else {
+        std::memcpy(s.key.v, key, sizeof(float) * kKeySize);
+        s.shape = geom::Shape{};
+        s.valid = geom::BuildWorldShape(*h.c, s.shape);
+        if (s.valid) s.box = s.shape.Aabb();
+        s.builtRotation = rot;
+        s.builtScale = scale;
     }
-    std::memcpy(s.key.v, key, sizeof(float) * kKeySize);
-    s.shape = geom::Shape{};
-    s.valid = geom::BuildWorldShape(*h.c, s.shape);
-    if (s.valid) s.box = s.shape.Aabb();
-    s.builtRotation = rot;
-    s.builtScale = scale;
     s.builtPosition = pos;
     s.built = true;
 }
@@ -304,21 +299,20 @@ void ColliderStore::SetQuiet(int i) {
     q.rotation = s.builtRotation;
     q.scale = s.builtScale;
     q.hierarchyAt = s.bodyAt;
-    hot[i].quiet = true;
 }
 
 void ColliderStore::SyncMoved(int i) {
     Hot& h = hot[i];
-    if (h.moving() && h.listed && h.live && h.enabled && h.go && h.t && h.go->activeInHierarchy()) {
-        // A tornado that went on without a turn or a new size: its shape goes along (its own
-        // values are read again at the step).
-        const uint32_t v = h.t->version();
-        Slot& s = slots[i];
-        if (v != h.version && h.version != 0 && s.bodyAt == world_.hierarchyVersion() && s.valid && s.built &&
-            h.t->rotation() == s.builtRotation && h.t->lossyScale() == s.builtScale) {
-            h.version = v;
-            Slide(s, h.t->position());
-            return;
+    if (h.c && h.live && !h.moving() && h.enabled && h.go && h.t) {
+        const Quiet& q = quiet_[i];
+        if (q.hierarchyAt == world_.hierarchyVersion() && h.go->activeInHierarchy()) {
+            const uint32_t v = h.t->version();
+            if (v == h.version) return; // told of its activity only, and still live
+            if (Within(h.t->position(), q.lo, q.hi) && h.t->rotation() == q.rotation && h.t->lossyScale() == q.scale) {
+                h.version = v;
+                h.stale = true;
+                return;
+            }
         }
     }
     SyncSlot(i, false);
@@ -345,7 +339,6 @@ void ColliderStore::Relist() {
         } else {
             grid.Remove(i);
             quiet_[i].lo = Vector3(kInf);
-            hot[i].quiet = false;
         }
     }
     relist_.clear();
@@ -389,12 +382,12 @@ void ColliderStore::Sync() {
         // The one collider on it, when there is one (and its slot still holds it), else a look
         // through the object's components.
         const int sole = moved_[k].index < sole_.size() ? sole_[moved_[k].index] : -1;
-        if (sole >= 0 && static_cast<size_t>(sole) < hot.size() && hot[sole].t == t) {
-            if (!Slid(sole)) SyncMoved(sole);
+        if (sole >= 0 && static_cast<size_t>(sole) < hot.size() && hot[sole].c && hot[sole].t == t) {
+            SyncMoved(sole);
             continue;
         }
         for (const auto& comp : t->gameObject->components())
-            if (const int i = SlotOf(comp->AsCollider()); i >= 0 && !Slid(i)) SyncMoved(i);
+            if (const int i = SlotOf(comp->AsCollider()); i >= 0) SyncMoved(i);
     }
     moved_.clear();
 }

@@ -45,9 +45,6 @@ struct Hot {
     bool live = false;     ///< took part at its last sync
     bool listed = false;   ///< in `movers`
     bool stale = false;    ///< slid since its shape was built: Fresh() moves the shape
-    /// Listed static or kinematic, live and enabled, with the quiet box of its listing standing:
-    /// a move needs only the look of Slid().
-    bool quiet = false;
     bool moving() const { return body == BodyKind::Moving; }
 };
 
@@ -79,9 +76,6 @@ struct Quiet {
     Vector3 scale{1.0f};
     uint32_t hierarchyAt = 0;
     Vector3 from{0.0f}; ///< where it was when last listed afresh
-    bool Holds(const Vector3& p) const {
-        return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
-    }
 };
 
 class ColliderStore final : public TransformListener {
@@ -133,21 +127,8 @@ private:
     /// Listens to t while an enabled collider of this world sits on its object (but `leaving`).
     void UpdateListen(Transform* t, const Collider* leaving);
     void SyncSlot(int i, bool reclassify);
-    /// A listened-to transform of a quiet slot i moved: true when it only slid inside its quiet box
-    /// (then it is marked stale) or did not move at all; false when it needs SyncMoved().
-    bool Slid(int i) {
-        Hot& h = hot[i];
-        const Quiet& q = quiet_[i];
-        if (!h.quiet || q.hierarchyAt != world_.hierarchyVersion() || !h.go->activeInHierarchy()) return false;
-        const uint32_t v = h.t->version();
-        if (v == h.version) return true; // told of its activity only, and still live
-        if (!q.Holds(h.t->position()) || h.t->rotation() != q.rotation || h.t->lossyScale() != q.scale) return false;
-        h.version = v;
-        h.stale = true;
-        return true;
-    }
-    /// A listened-to transform of slot i moved and Slid() could not settle it: slides a moving
-    /// body's shape along if it only slid, else syncs the slot.
+    /// A listened-to transform of slot i moved: marks it stale if it only slid inside its quiet
+    /// box, else syncs it.
     void SyncMoved(int i);
     bool Freshen(int i);
     void Relist();
