@@ -18,6 +18,19 @@
 
 namespace {
 
+// Looking straight down at nothing: the scene is the fog colour; a panel over the left half.
+render::FrameData FogUnderHalfPanel(glm::vec3 fog, glm::vec4 panel) {
+    render::FrameData f;
+    f.camera.view = render::LookAtView({0, 10, 0}, {0, 0, 0.01f});
+    f.environment.fogColor = fog;
+    render::UIBatch half;
+    for (glm::vec2 p : {glm::vec2(0, 0), glm::vec2(960, 0), glm::vec2(960, 1080), glm::vec2(0, 0), glm::vec2(960, 1080),
+                        glm::vec2(0, 1080)})
+        half.vertices.push_back(render::UIVertex{p, {0, 0}, panel});
+    f.ui.push_back(half);
+    return f;
+}
+
 std::string TempPath(const std::string& name) {
     return (std::filesystem::temp_directory_path() / ("tornado_gl_render_test_" + name)).string();
 }
@@ -407,25 +420,13 @@ TEST_F(GlRenderTest, OutputPutOffToTheNextFrameShowsEachFrameWholeAndInOrder) {
     glr::GlRenderer renderer;
     std::string error;
     ASSERT_TRUE(renderer.Init(settings, &error)) << error;
-    // Looking straight down at nothing: the scene is the fog colour; a panel over the left half.
-    auto frame = [](glm::vec3 fog, glm::vec4 panel) {
-        render::FrameData f;
-        f.camera.view = render::LookAtView({0, 10, 0}, {0, 0, 0.01f});
-        f.environment.fogColor = fog;
-        render::UIBatch half;
-        for (glm::vec2 p : {glm::vec2(0, 0), glm::vec2(960, 0), glm::vec2(960, 1080), glm::vec2(0, 0), glm::vec2(960, 1080),
-                            glm::vec2(0, 1080)})
-            half.vertices.push_back(render::UIVertex{p, {0, 0}, panel});
-        f.ui.push_back(half);
-        return f;
-    };
     auto windowPixel = [](int x, int y) {
         uint8_t p[4] = {};
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return glm::ivec3(p[0], p[1], p[2]);
     };
-    const render::FrameData first = frame({1, 0, 0}, {0, 1, 0, 1}), second = frame({0, 0, 1}, {1, 1, 0, 1});
+    const render::FrameData first = FogUnderHalfPanel({1, 0, 0}, {0, 1, 0, 1}), second = FogUnderHalfPanel({0, 0, 1}, {1, 1, 0, 1});
     std::vector<std::pair<glm::ivec3, glm::ivec3>> shown; // panel, scene
     auto show = [&] { shown.emplace_back(windowPixel(40, 90), windowPixel(280, 90)); };
     renderer.Render(first, 320, 180, show);
@@ -454,17 +455,6 @@ TEST_F(GlRenderTest, AStillSceneIsShownAgainUntilATextureOrTheImageChanges) {
     glr::GlRenderer renderer;
     std::string error;
     ASSERT_TRUE(renderer.Init(settings, &error)) << error;
-    auto frame = [](glm::vec3 fog, glm::vec4 panel) {
-        render::FrameData f;
-        f.camera.view = render::LookAtView({0, 10, 0}, {0, 0, 0.01f});
-        f.environment.fogColor = fog;
-        render::UIBatch half;
-        for (glm::vec2 p : {glm::vec2(0, 0), glm::vec2(960, 0), glm::vec2(960, 1080), glm::vec2(0, 0), glm::vec2(960, 1080),
-                            glm::vec2(0, 1080)})
-            half.vertices.push_back(render::UIVertex{p, {0, 0}, panel});
-        f.ui.push_back(half);
-        return f;
-    };
     glm::ivec3 panel{0}, scene{0};
     auto show = [&] {
         uint8_t p[8] = {};
@@ -475,7 +465,7 @@ TEST_F(GlRenderTest, AStillSceneIsShownAgainUntilATextureOrTheImageChanges) {
         scene = {p[4], p[5], p[6]};
     };
     const glm::ivec3 red(255, 0, 0), blue(0, 0, 255);
-    const render::FrameData redGreen = frame({1, 0, 0}, {0, 1, 0, 1}), blueYellow = frame({0, 0, 1}, {1, 1, 0, 1});
+    const render::FrameData redGreen = FogUnderHalfPanel({1, 0, 0}, {0, 1, 0, 1}), blueYellow = FogUnderHalfPanel({0, 0, 1}, {1, 1, 0, 1});
     renderer.Render(redGreen, 160, 90, show);
     renderer.Render(blueYellow, 160, 90, show, true);
     EXPECT_TRUE(renderer.LastStats().sceneKept);
