@@ -15,7 +15,7 @@ void GoldRot::Update() {
 }
 
 void GoldSpin::Update() {
-    if (!(Time::deltaTime() > 0.0f)) return; // a turn a frame while the game runs; still while time stands
+    if (Time::Stands()) return; // a turn a frame while the game runs
     StepMembers([](GoldRot& rot, GoldTurning& p) {
         // A resting piece's holder stays as it was: whether its world turn is a local one is
         // decided again only when the holder (or its version) changed.

@@ -17,7 +17,7 @@ void ObjectShake::OnEnable() {
 void ObjectShake::Update() {
     // While time stands (the match over, the results on screen) the jitter stays where it is,
     // as everything else does.
-    if (!camTransform || !(Time::deltaTime() > 0.0f)) return;
+    if (!camTransform || Time::Stands()) return;
     // Whatever moved the object since its last jitter (its route, its bobbing) moved it from where
     // the jitter had put it: the place to jitter around moves with it, and last frame's jitter
     // comes off, so the shake never adds up.

@@ -14,7 +14,7 @@ Transform* FindPlayer() {
 
 void Spin(Transform* part, Transform* player, const Vector3& axis, float& dis, float& Rotforce) {
     // Turned a step a frame while the game runs; while time stands (the results on screen) it stands too.
-    if (!part || !player || !(Time::deltaTime() > 0.0f)) return;
+    if (!part || !player || Time::Stands()) return;
     dis = vec3::Distance(part->position(), player->position());
     if (dis >= kOutOfReach) return;
     const Player_Control* pc = player->gameObject->GetComponent<Player_Control>();

@@ -3,7 +3,7 @@
 #include "platform/core/Time.h"
 
 void WinCanRot::Update() {
-    if (!(Time::deltaTime() > 0.0f)) return; // a step a frame while the game runs; still while time stands
+    if (Time::Stands()) return; // a step a frame while the game runs
     if (speed != turnSpeed_) {
         turn_ = glm::angleAxis(glm::radians(static_cast<float>(speed)), glm::normalize(vec3::forward));
         turnSpeed_ = speed;

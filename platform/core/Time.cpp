@@ -15,6 +15,7 @@ float deltaTime() {
     const Clock& c = Now();
     return c.inFixedStep ? fixedDeltaTime * (c.timeScale > 0 ? 1.0f : 0.0f) : c.deltaTime;
 }
+bool Stands() { return !(deltaTime() > 0.0f); }
 float unscaledDeltaTime() { return Now().unscaledDeltaTime; }
 double time() { return Now().time; }
 double unscaledTime() { return Now().unscaledTime; }

@@ -21,6 +21,9 @@ namespace Time {
 constexpr float fixedDeltaTime = 0.02f; ///< one physics step of scaled time
 /// Seconds of scaled time of this frame (inside FixedUpdate: fixedDeltaTime).
 float deltaTime();
+/// Whether game time stands this frame (a time scale of 0: the match over, the results on
+/// screen). What moves a step a frame, whatever the clock says, waits for time to run again.
+bool Stands();
 float unscaledDeltaTime();
 /// Scaled seconds since the engine started.
 double time();
